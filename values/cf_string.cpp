@@ -1,0 +1,89 @@
+#include "values/cf_string.h"
+
+#include <utility>
+
+#include "host/cf_core.h"
+#include "values/cf_string_ex.h"
+
+namespace HmiGfx {
+namespace {
+
+CCfStringDataBlock* BlockFromVariant(const CFVARIANT& value) {
+  if (value.vt == CF_VT_EMPTY) return nullptr;
+  if (value.vt == CF_VT_STRING) return StringDataBlock::CopyOf(value.bstrVal);
+  CFVARIANT converted;
+  CfVariantInit(&converted);
+  CCfStringDataBlock* block = nullptr;
+  if (CF_SUCCEEDED(CfVariantChangeType(&converted, &value, 0, CF_VT_STRING)) && converted.vt == CF_VT_STRING) {
+    block = StringDataBlock::CopyOf(converted.bstrVal);
+  }
+  CfVariantClear(&converted);
+  return block;
+}
+
+}  // namespace
+
+CCfString::CCfString(const wchar_t* text) : block_(StringDataBlock::FromWide(text)) {}
+
+CCfString CCfString::FromCFSTR(CFSTR text) { return CCfString(StringDataBlock::CopyOf(text)); }
+
+CCfString::CCfString(const CFVARIANT& value) : block_(BlockFromVariant(value)) {}
+
+CCfString::CCfString(const CCfString& other) : block_(other.block_) { StringDataBlock::AddRef(block_); }
+
+CCfString::CCfString(CCfString&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+
+CCfString& CCfString::operator=(const CCfString& other) {
+  if (block_ != other.block_) {
+    StringDataBlock::AddRef(other.block_);
+    Reset(other.block_);
+  }
+  return *this;
+}
+
+CCfString& CCfString::operator=(CCfString&& other) noexcept {
+  if (this != &other) Reset(std::exchange(other.block_, nullptr));
+  return *this;
+}
+
+CCfString::~CCfString() { StringDataBlock::Release(block_); }
+
+void CCfString::Reset(CCfStringDataBlock* block) {
+  StringDataBlock::Release(std::exchange(block_, block));
+}
+
+CFSTR* CCfString::OutPtr() {
+  Reset(StringDataBlock::Adopt(nullptr));
+  return block_ == nullptr ? nullptr : &block_->text;
+}
+
+const wchar_t* CCfString::Text() const {
+  CFSTR text = GetCFSTR();
+  return text == nullptr ? L"" : text;
+}
+
+CFSTR CCfString::CopyOut() const {
+  CFSTR copy = nullptr;
+  if (GetCFSTR() != nullptr) {
+    CfCopyString(GetCFSTR(), &copy);
+  } else {
+    CfCreateString(L"", &copy);
+  }
+  return copy;
+}
+
+std::uint32_t CCfString::Length() const {
+  CFSTR text = GetCFSTR();
+  return text == nullptr ? 0 : CfStringLen(text);
+}
+
+bool CCfString::operator<(const CCfString& other) const {
+  // A comparison that fails leaves the result at 1: not less.
+  std::int32_t result = 1;
+  CfCompareString(GetCFSTR(), other.GetCFSTR(), &result);
+  return result < 0;
+}
+
+std::string CCfString::ToUtf8() const { return WideToUtf8(Text()); }
+
+}  // namespace HmiGfx
