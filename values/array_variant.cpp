@@ -1,0 +1,68 @@
+#include "values/array_variant.h"
+
+#include <new>
+
+#include "host/cf_core.h"
+#include "module/interface_table.h"
+
+namespace CfInternal {
+
+CCfArrayInterfaceImpl<ICfArrayVariant>::CCfArrayInterfaceImpl(const std::vector<HmiGfx::CCfVariant>& values)
+    : values_(values) {}
+
+// The values clear themselves as the vector goes.
+CCfArrayInterfaceImpl<ICfArrayVariant>::~CCfArrayInterfaceImpl() = default;
+
+std::uint32_t CCfArrayInterfaceImpl<ICfArrayVariant>::AddRef() { return count_.Increment(); }
+
+std::uint32_t CCfArrayInterfaceImpl<ICfArrayVariant>::Release() {
+  const std::uint32_t remaining = count_.Decrement();
+  if (remaining == 0) delete this;
+  return remaining;
+}
+
+CFRESULT CCfArrayInterfaceImpl<ICfArrayVariant>::QueryInterface(const CFUUID& interfaceId, void** out) {
+  ICfArrayVariant* self = this;
+  return HmiGfx::QueryInterfaceFromTable<CFUUID, ICfUnknown>(
+      interfaceId, out, {{IID_ICfUnknown, self}, {IID_ICfArrayVariant, self}});
+}
+
+CFRESULT CCfArrayInterfaceImpl<ICfArrayVariant>::GetCount(std::uint32_t* count) {
+  if (count == nullptr) return CF_R_INVALID_ARGUMENTS;
+  *count = static_cast<std::uint32_t>(values_.size());
+  return CF_S_OK;
+}
+
+// The copy's result is not looked at: a valid index gives 0.
+CFRESULT CCfArrayInterfaceImpl<ICfArrayVariant>::GetAt(std::uint32_t index, CFVARIANT* value) {
+  if (value == nullptr || !IsIndex(index)) return CF_R_INVALID_ARGUMENTS;
+  CFVARIANT copy;
+  CfVariantInit(&copy);
+  CfVariantCopy(&copy, &values_[index].Get());
+  *value = copy;
+  return CF_S_OK;
+}
+
+CCfArrayInterfaceImplVariant::CCfArrayInterfaceImplVariant(const std::vector<HmiGfx::CCfVariant>& values)
+    : CCfArrayInterfaceImpl<ICfArrayVariant>(values) {}
+
+CCfArrayInterfaceImplVariant::~CCfArrayInterfaceImplVariant() = default;
+
+CFRESULT CCfArrayInterfaceImplVariant::GetAtPtr(std::uint32_t index, const CFVARIANT** value) {
+  if (value == nullptr || !IsIndex(index)) return CF_R_INVALID_ARGUMENTS;
+  *value = &values_[index].Get();
+  return CF_S_OK;
+}
+
+}  // namespace CfInternal
+
+namespace HmiGfx {
+
+void CreateArrayVariant(const std::vector<CCfVariant>& values, ICfArrayVariant** out) {
+  if (out == nullptr) return;
+  auto* made = new (std::nothrow) CfInternal::CCfArrayInterfaceImplVariant(values);
+  *out = made;
+  if (made != nullptr) made->AddRef();
+}
+
+}  // namespace HmiGfx

@@ -1,0 +1,57 @@
+// The module's read-only ICfArrayVariant: a reference-counted object that owns deep copies
+// of a list of variants, made by CreateArrayVariant and handed to the system-source plug-in.
+// The values never change after construction, so any thread may read them; the count is
+// atomic and the last Release deletes the object.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/cf_unknown.h"
+#include "module/atomic_ref_count.h"
+#include "values/cf_variant.h"
+
+namespace CfInternal {
+
+template <class TInterface>
+class CCfArrayInterfaceImpl;
+
+// Everything but GetAtPtr, which the instantiated class supplies.
+template <>
+class CCfArrayInterfaceImpl<ICfArrayVariant> : public ICfArrayVariant {
+ public:
+  std::uint32_t AddRef() override;
+  std::uint32_t Release() override;
+  CFRESULT QueryInterface(const CFUUID& interfaceId, void** out) override;
+  CFRESULT GetCount(std::uint32_t* count) override;
+  CFRESULT GetAt(std::uint32_t index, CFVARIANT* value) override;
+  CFRESULT GetAtPtr(std::uint32_t index, const CFVARIANT** value) override = 0;
+
+ protected:
+  explicit CCfArrayInterfaceImpl(const std::vector<HmiGfx::CCfVariant>& values);
+  virtual ~CCfArrayInterfaceImpl();
+
+  bool IsIndex(std::uint32_t index) const { return index < values_.size(); }
+
+  std::vector<HmiGfx::CCfVariant> values_;
+  HmiGfx::CCfAtomicRefCount count_;
+};
+
+class CCfArrayInterfaceImplVariant : public CCfArrayInterfaceImpl<ICfArrayVariant> {
+ public:
+  explicit CCfArrayInterfaceImplVariant(const std::vector<HmiGfx::CCfVariant>& values);
+  CFRESULT GetAtPtr(std::uint32_t index, const CFVARIANT** value) override;
+
+ protected:
+  ~CCfArrayInterfaceImplVariant() override;
+};
+
+}  // namespace CfInternal
+
+namespace HmiGfx {
+
+// A new array object holding copies of values, stored in *out with one reference for the
+// caller; nothing happens for a null out. values may be destroyed at once.
+void CreateArrayVariant(const std::vector<CCfVariant>& values, ICfArrayVariant** out);
+
+}  // namespace HmiGfx
