@@ -1,0 +1,55 @@
+// The map value: key and value copies in the order keys were first set. Keys compare with
+// the values' own equality, so a key of another type is another key.
+#include <algorithm>
+
+#include "host/hmi_variables.h"
+#include "platform/runtime/same_type.h"
+
+namespace {
+
+MappingVar::Entry CopyEntry(const MappingVar::Entry& entry) {
+  return {std::unique_ptr<Variable>(entry.first->clone()), std::unique_ptr<Variable>(entry.second->clone())};
+}
+
+bool EqualEntries(const MappingVar::Entry& a, const MappingVar::Entry& b) {
+  return *a.first == *b.first && *a.second == *b.second;
+}
+
+}  // namespace
+
+MappingVar::MappingVar() = default;
+
+MappingVar::MappingVar(const MappingVar& other) : Variable(other) {
+  entries_.reserve(other.entries_.size());
+  for (const Entry& entry : other.entries_) entries_.push_back(CopyEntry(entry));
+}
+
+MappingVar& MappingVar::operator=(const MappingVar& other) {
+  if (this != &other) {
+    MappingVar copy(other);
+    entries_ = std::move(copy.entries_);
+  }
+  return *this;
+}
+
+MappingVar::~MappingVar() = default;
+
+// Equal when both hold the same pairs in the same order.
+bool MappingVar::operator==(const Variable& other) const {
+  const MappingVar* same = hmi_standin::AsSameType(*this, other);
+  return same != nullptr && std::equal(entries_.begin(), entries_.end(), same->entries_.begin(),
+                                       same->entries_.end(), EqualEntries);
+}
+
+MappingVar* MappingVar::clone() const { return new MappingVar(*this); }
+
+void MappingVar::setAt(const Variable& key, const Variable& value) {
+  auto present = std::find_if(entries_.begin(), entries_.end(), [&key](const Entry& entry) { return *entry.first == key; });
+  if (present != entries_.end()) {
+    present->second.reset(value.clone());
+    return;
+  }
+  entries_.emplace_back(key.clone(), value.clone());
+}
+
+std::uint32_t MappingVar::size() const { return static_cast<std::uint32_t>(entries_.size()); }
