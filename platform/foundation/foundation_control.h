@@ -11,6 +11,9 @@ namespace norv_standin {
 
 // The session number of the calling thread (0: no session).
 void SetThreadSession(std::uint64_t session);
+// Thread context objects alive: one per thread that asked for its context, until the thread
+// has ended and every reference handed out was released.
+std::uint32_t LiveThreadContexts();
 
 // Plug-ins by key. The factory returns a result and stores the plug-in with one reference.
 using PluginFactory = std::function<CFRESULT(ICfUnknown** plugin)>;

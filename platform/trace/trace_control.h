@@ -31,7 +31,9 @@ struct CapturedMessage {
   std::string text;                 // the final text after substitution
 };
 
-// While a Capture lives, every written message is also recorded here.
+// While a Capture lives, every written message is also recorded here. A capture may be
+// created on one thread while messages are written on others; its methods may be called
+// from any thread.
 class Capture {
  public:
   Capture();
@@ -42,6 +44,9 @@ class Capture {
   std::vector<CapturedMessage> Messages() const;
   std::vector<std::string> Texts() const;
   void Clear();
+
+ private:
+  std::vector<CapturedMessage> messages_;  // guarded by the library's output mutex
 };
 
 }  // namespace trace_standin
