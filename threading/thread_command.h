@@ -1,0 +1,39 @@
+// CThreadCommand: the base of every command that the worker thread runs. Made with new at a
+// count of 0; whoever posts it hands it to the thread object, which holds the references
+// from then on, and the last Release (on whichever thread) deletes it. The count is atomic;
+// everything else belongs to the one thread that executes the command.
+#pragma once
+
+#include <cstdint>
+
+#include "host/cf_thread.h"
+#include "module/atomic_ref_count.h"
+#include "threading/entity.h"
+#include "values/cf_string.h"
+
+namespace HmiShd {
+
+class CThreadCommand : public ICommand, public IEntity {
+ public:
+  CThreadCommand(const CThreadCommand&) = delete;
+  CThreadCommand& operator=(const CThreadCommand&) = delete;
+
+  std::uint32_t AddRef() override;
+  std::uint32_t Release() override;
+  // ICfUnknown and ICommand give the ICommand pointer, IEntity the IEntity pointer.
+  CFRESULT QueryInterface(const CFUUID& interfaceId, void** out) override;
+  // The run-time class name of the most-derived class, as "class <qualified name>".
+  CFRESULT GetName(CFSTR* out) override;
+
+ protected:
+  CThreadCommand() = default;
+  virtual ~CThreadCommand() = default;
+
+  // What GetName of this class answers, for derived classes that keep their own name.
+  HmiGfx::CCfString RunTimeClassName() const;
+
+ private:
+  HmiGfx::CCfAtomicRefCount count_;
+};
+
+}  // namespace HmiShd

@@ -1,0 +1,32 @@
+// CThreadCommandLambda: a command that runs a stored callable once, on the thread that calls
+// Execute. Used on one thread only; its name starts as its class name and is replaced with
+// SetName (the callback that the callable invokes, for example).
+#pragma once
+
+#include <functional>
+
+#include "threading/thread_command.h"
+#include "values/cf_string.h"
+
+namespace HmiShd {
+
+class CThreadCommandLambda : public CThreadCommand {
+ public:
+  // callable must not be empty: executing an empty one throws std::bad_function_call.
+  explicit CThreadCommandLambda(std::function<void()> callable);
+
+  void SetName(const HmiGfx::CCfString& name);
+
+  void Execute() override;
+  // A copy of the current name (an empty string when the name is empty).
+  CFRESULT GetName(CFSTR* out) override;
+
+ protected:
+  ~CThreadCommandLambda() override = default;
+
+ private:
+  std::function<void()> callable_;
+  HmiGfx::CCfString name_;
+};
+
+}  // namespace HmiShd
