@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "host/hmi_runtime.h"
 #include "platform/runtime/runtime_provider.h"
@@ -80,6 +81,30 @@ TEST_F(GetInterfaceTest, ClearingTheProviderStopsTheRuntime) {
   EXPECT_EQ(CHmiRuntime::GetInterface(Hmi::IID_IHmiConnection, &out), hmi_standin::kRuntimeNotRunning);
   hmi_standin::SetInterfaceProvider(nullptr);  // an empty provider is the same as none
   EXPECT_EQ(CHmiRuntime::GetInterface(Hmi::IID_IHmiConnection, &out), hmi_standin::kRuntimeNotRunning);
+}
+
+// The simulated runtime installs and removes its provider while module threads call in.
+TEST_F(GetInterfaceTest, ProviderMayChangeWhileCallsAreMade) {
+  std::atomic<bool> done{false};
+  std::thread switcher([&done] {
+    for (int round = 0; round < 2000; ++round) {
+      hmi_standin::SetInterfaceProvider([](const UuidVar&, Hmi::IHmiUnknown** out) {
+        *out = nullptr;
+        return 0u;
+      });
+      hmi_standin::ClearInterfaceProvider();
+    }
+    done = true;
+  });
+  int calls = 0;
+  while (!done || calls == 0) {
+    Hmi::IHmiUnknown* out = nullptr;
+    const std::uint32_t result = CHmiRuntime::GetInterface(Hmi::IID_IHmiConnection, &out);
+    EXPECT_TRUE(result == 0u || result == hmi_standin::kRuntimeNotRunning) << result;
+    EXPECT_EQ(out, nullptr);
+    ++calls;
+  }
+  switcher.join();
 }
 
 }  // namespace
