@@ -1,0 +1,13 @@
+#include "replies/connection_read_reply.h"
+
+namespace HmiGfx {
+
+CConectionReadReply::CConectionReadReply()
+    : CReplySink(Hmi::IID_IHmiConnectionReadReply, TraceUnit::kReadReply) {}
+
+void CConectionReadReply::OnRead(std::uint32_t result, std::uint32_t /*context*/,
+                                 Hmi::IConnectionValueList* values, std::uint32_t moreFollows) {
+  ReceivePart("HmiGfx::CConectionReadReply::OnRead", "nullptr != Values", result, values, moreFollows);
+}
+
+}  // namespace HmiGfx

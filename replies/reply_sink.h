@@ -1,0 +1,101 @@
+// What every runtime reply sink of the module shares: the reference count, the event that
+// completes an answer, the runtime lists kept from the successful calls, and the latest
+// result. Each sink adds only its receiving operations and the reader of its lists.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/hmi_interfaces.h"
+#include "host/norv_foundation.h"
+#include "module/atomic_ref_count.h"
+#include "module/interface_table.h"
+#include "tracing/trace.h"
+#include "tracing/trace_unit.h"
+#include "values/cf_ptr.h"
+
+namespace HmiGfx {
+
+// Ownership: the command that creates a sink holds the first reference; the runtime takes
+// its own while its answer is pending and may drop it last, on one of its threads.
+// Signalling: a runtime thread calls the receiving operations one part after another; each
+// part writes the lists and the result, and the last part (moreFollows 0) then sets the
+// event. The waiting thread blocks on Event() and reads Result() and the lists only after
+// its wait has returned; the event orders those reads after the writes, so no lock is
+// taken. Nobody writes once the last part has arrived.
+template <class TInterface, class TList>
+class CReplySink : public TInterface {
+ public:
+  CReplySink(const CReplySink&) = delete;
+  CReplySink& operator=(const CReplySink&) = delete;
+
+  std::uint32_t AddRef() override { return count_.Increment(); }
+
+  std::uint32_t Release() override {
+    const std::uint32_t count = count_.Decrement();
+    if (count == 0) delete this;
+    return count;
+  }
+
+  std::uint32_t QueryInterface(const UuidVar& interfaceId, void** out) override {
+    Hmi::IHmiUnknown* self = this;
+    return QueryInterfaceFromTable<UuidVar, Hmi::IHmiUnknown>(
+        interfaceId, out, {{Hmi::IID_IHmiUnknown, self}, {ownInterfaceId_, self}});
+  }
+
+  // Set once the runtime's last call of the request has arrived.
+  NORVEVENT Event() const { return event_; }
+  // The result of the latest call; CF_R_FAIL until the first.
+  std::uint32_t Result() const { return result_; }
+
+ protected:
+  CReplySink(const UuidVar& ownInterfaceId, TraceUnit unit)
+      : event_(NorvCreateEvent(0, 0, nullptr)), ownInterfaceId_(ownInterfaceId), unit_(unit) {}
+
+  // Lists first, in list order, then the event; a sink may do both earlier in its own order.
+  ~CReplySink() override {
+    ReleaseLists();
+    DestroyEvent();
+  }
+
+  // One part of an answer that brings a list. A failure result keeps no list.
+  void ReceivePart(const char* function, const char* condition, std::uint32_t result, TList* list,
+                   std::uint32_t moreFollows) {
+    if (list == nullptr) {
+      // The runtime should always pass a list. A part without one is reported and then
+      // counts as an empty part, so that the last one still releases the waiting thread.
+      Tracing::ReportPrecondition(unit_, function, condition, nullptr);
+    } else if (CF_SUCCEEDED(result)) {
+      lists_.push_back(CCfPtr<TList>(list));
+    }
+    result_ = result;
+    SignalIfLast(moreFollows);
+  }
+
+  void SignalIfLast(std::uint32_t moreFollows) {
+    if (moreFollows == 0) NorvSetEvent(event_);
+  }
+
+  const std::vector<CCfPtr<TList>>& Lists() const { return lists_; }
+
+  void ReleaseLists() {
+    for (CCfPtr<TList>& list : lists_) list.Release();
+    lists_.clear();
+  }
+
+  void DestroyEvent() {
+    if (event_ == nullptr) return;
+    NorvDestroyEvent(event_);
+    event_ = nullptr;
+  }
+
+ private:
+  CCfAtomicRefCount count_;
+  NORVEVENT event_;
+  std::vector<CCfPtr<TList>> lists_;  // one per successful part, in call order
+  std::uint32_t result_ = CF_R_FAIL;
+  const UuidVar& ownInterfaceId_;
+  const TraceUnit unit_;
+};
+
+}  // namespace HmiGfx
