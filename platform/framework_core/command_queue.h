@@ -23,8 +23,8 @@ struct CommandQueue {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<HmiShd::ICommand*> commands;  // guarded by mutex; one reference each
-  bool stopped = false;                     // guarded by mutex
-  bool started = false;                     // guarded by mutex; a worker was started once
+  bool stopped = false;                    // guarded by mutex
+  bool started = false;                    // guarded by mutex; a worker was started once
 };
 
 }  // namespace cf_core_standin

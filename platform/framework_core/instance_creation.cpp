@@ -10,8 +10,8 @@
 extern "C" {
 
 // Aggregation (an outer object) is not offered: CF_R_INVALID_ARGUMENTS. context is unused.
-CFRESULT CfCreateInstance(const CFUUID& classId, ICfUnknown* outer, const CFUUID& interfaceId, void* /*context*/,
-                          void** out) {
+CFRESULT CfCreateInstance(const CFUUID& classId, ICfUnknown* outer, const CFUUID& interfaceId,
+                          void* /*context*/, void** out) {
   if (out == nullptr) return CF_R_INVALID_POINTER;
   *out = nullptr;
   if (!(classId == CLSID_CfThreadObject)) return CF_R_CLASS_NOT_AVAILABLE;

@@ -96,7 +96,8 @@ void FreeArray(CFSAFEARRAY* array) {
 
 extern "C" {
 
-CFSAFEARRAY* CfSafeArrayCreate(CFVARTYPE elementType, std::uint32_t dimensions, const CFSAFEARRAYBOUND* bounds) {
+CFSAFEARRAY* CfSafeArrayCreate(CFVARTYPE elementType, std::uint32_t dimensions,
+                               const CFSAFEARRAYBOUND* bounds) {
   std::uint32_t count = 0;
   if (!IsElementType(elementType) || dimensions == 0 || bounds == nullptr ||
       !CountElements(bounds, dimensions, &count)) {

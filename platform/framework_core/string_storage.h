@@ -14,7 +14,7 @@ namespace cf_core_standin {
 CFSTR AllocateString(std::uint32_t length);
 // A string holding a copy of text; null when out of memory.
 CFSTR NewString(std::wstring_view text);
-void FreeString(CFSTR text);  // null: nothing
+void FreeString(CFSTR text);             // null: nothing
 std::uint32_t StoredLength(CFSTR text);  // null: 0
 // The characters of text (empty for null), embedded zeros included.
 std::wstring_view StringView(CFSTR text);

@@ -83,7 +83,8 @@ CFRESULT ToRef(const CFVARIANT& source, CFVARIANT* out) {
     case CF_VT_SREF:
       return StoreRef(source.srefVal == nullptr ? nullptr : source.srefVal->ref, out);
     case CF_VT_STRING:
-      if (auto parts = cf_core_standin::ParseRefText(StringView(source.bstrVal))) return StoreRef(&*parts, out);
+      if (auto parts = cf_core_standin::ParseRefText(StringView(source.bstrVal)))
+        return StoreRef(&*parts, out);
       return CF_R_TYPE_MISMATCH;
     default:
       return CF_R_TYPE_MISMATCH;

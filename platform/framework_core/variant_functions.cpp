@@ -88,13 +88,15 @@ CFRESULT CfVariantClear(CFVARIANT* variant) {
 CFRESULT CfVariantCopy(CFVARIANT* destination, const CFVARIANT* source) {
   if (destination == nullptr || source == nullptr) return CF_R_INVALID_POINTER;
   if (destination == source) return CF_S_OK;
-  return cf_core_standin::BuildVariantInto(destination, [source](CFVARIANT* value) { return CopyContent(*source, value); });
+  return cf_core_standin::BuildVariantInto(
+      destination, [source](CFVARIANT* value) { return CopyContent(*source, value); });
 }
 
 CFRESULT CfVariantCopyInd(CFVARIANT* destination, const CFVARIANT* source) {
   if (destination == nullptr || source == nullptr) return CF_R_INVALID_POINTER;
   if (!IsByRef(source->vt)) return CfVariantCopy(destination, source);
-  return cf_core_standin::BuildVariantInto(destination, [source](CFVARIANT* value) { return CopyReferenced(*source, value); });
+  return cf_core_standin::BuildVariantInto(
+      destination, [source](CFVARIANT* value) { return CopyReferenced(*source, value); });
 }
 
 }  // extern "C"

@@ -81,7 +81,8 @@ TEST_F(SafeArrayTest, ElementsAreDeepCopiesOwnedByTheArray) {
 
     CFSAFEARRAY* copy = nullptr;
     ASSERT_EQ(CfSafeArrayCopy(array, &copy), CF_S_OK);
-    const std::wstring expected = std::wstring(L"[") + row.picture + L"," + row.picture + L"," + row.picture + L"]";
+    const std::wstring expected =
+        std::wstring(L"[") + row.picture + L"," + row.picture + L"," + row.picture + L"]";
     ASSERT_EQ(CfSafeArrayDestroy(array), CF_S_OK);
     EXPECT_EQ(Describe(AsVariant(row.type, first)), row.picture);  // received copies outlive the array
     EXPECT_EQ(DescribeArray(copy), expected);                      // and so does the array's copy
@@ -170,7 +171,7 @@ TEST_F(SafeArrayTest, AccessedStorageIsLockedUntilReleased) {
   CFSAFEARRAY* array = StringArray({L"a", L"b"});
   void* data = nullptr;
   ASSERT_EQ(CfSafeArrayAccessData(array, &data), CF_S_OK);
-  EXPECT_EQ(Text(static_cast<CFSTR*>(data)[1]), L"b");  // handles side by side
+  EXPECT_EQ(Text(static_cast<CFSTR*>(data)[1]), L"b");      // handles side by side
   ASSERT_EQ(CfSafeArrayAccessData(array, &data), CF_S_OK);  // locks nest
   EXPECT_EQ(CfSafeArrayDestroy(array), CF_R_INVALID_OBJECT_STATE);
   ASSERT_EQ(CfSafeArrayUnaccessData(array), CF_S_OK);

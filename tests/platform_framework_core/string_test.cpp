@@ -59,12 +59,13 @@ TEST_F(StringTest, CompareIsThreeWayWithNullFirst) {
     int expected;
   };
   const Row rows[] = {
-      {nullptr, nullptr, 0}, {nullptr, L"", -1},  {L"", nullptr, 1},     {L"", L"", 0},
-      {L"a", L"b", -1},      {L"b", L"a", 1},     {L"ab", L"abc", -1},   {L"abc", L"ab", 1},
-      {L"Motor", L"Motor", 0}, {L"Z", L"a", -1},  {L"\u00e4", L"z", 1},
+      {nullptr, nullptr, 0},   {nullptr, L"", -1}, {L"", nullptr, 1},    {L"", L"", 0},
+      {L"a", L"b", -1},        {L"b", L"a", 1},    {L"ab", L"abc", -1},  {L"abc", L"ab", 1},
+      {L"Motor", L"Motor", 0}, {L"Z", L"a", -1},   {L"\u00e4", L"z", 1},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(::testing::Message() << (row.a ? row.a : L"<null>") << " vs " << (row.b ? row.b : L"<null>"));
+    SCOPED_TRACE(::testing::Message()
+                 << (row.a ? row.a : L"<null>") << " vs " << (row.b ? row.b : L"<null>"));
     CFSTR a = row.a ? MakeString(row.a) : nullptr;
     CFSTR b = row.b ? MakeString(row.b) : nullptr;
     std::int32_t result = 99;
@@ -99,9 +100,11 @@ TEST_F(StringTest, Utf8ExportEncodesEveryPlane) {
   const Row rows[] = {
       {L"", ""},
       {L"Pumpe 7", "Pumpe 7"},
-      {L"Gr\u00fc\u00dfe", "Gr\xc3\xbc\xc3\x9f" "e"},                // two-byte characters
-      {L"\u20ac 5", "\xe2\x82\xac 5"},                                // three bytes
-      {L"\U0001D11E!", "\xf0\x9d\x84\x9e!"},                          // four bytes
+      {L"Gr\u00fc\u00dfe",
+       "Gr\xc3\xbc\xc3\x9f"
+       "e"},                                  // two-byte characters
+      {L"\u20ac 5", "\xe2\x82\xac 5"},        // three bytes
+      {L"\U0001D11E!", "\xf0\x9d\x84\x9e!"},  // four bytes
       {L"\u007f\u0080\u07ff\u0800\uffff", "\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf"},  // edges
   };
   for (const Row& row : rows) {

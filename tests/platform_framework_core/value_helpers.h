@@ -22,7 +22,9 @@ inline CFSTR MakeString(const wchar_t* text) {
   return out;
 }
 
-inline std::wstring Text(CFSTR text) { return text == nullptr ? L"<null>" : std::wstring(text, CfStringLen(text)); }
+inline std::wstring Text(CFSTR text) {
+  return text == nullptr ? L"<null>" : std::wstring(text, CfStringLen(text));
+}
 
 inline CFREF MakeRef(const Parts& parts) {
   CFREF ref = nullptr;

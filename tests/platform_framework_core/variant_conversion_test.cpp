@@ -21,14 +21,17 @@ struct ConversionRow {
 
 const ConversionRow kRows[] = {
     // to 8
-    {"int32 to number", [] { return NumberVariant(CF_VT_INT32, 0xFFFFFFFBu); }, CF_VT_UINT32, CF_S_OK, L"8:4294967291"},
+    {"int32 to number", [] { return NumberVariant(CF_VT_INT32, 0xFFFFFFFBu); }, CF_VT_UINT32, CF_S_OK,
+     L"8:4294967291"},
     {"number to number", [] { return NumberVariant(CF_VT_UINT32, 7); }, CF_VT_UINT32, CF_S_OK, L"8:7"},
     {"decimal text", [] { return StringVariant(L"4294967295"); }, CF_VT_UINT32, CF_S_OK, L"8:4294967295"},
-    {"number by reference", [] {
+    {"number by reference",
+     [] {
        CFVARIANT v = Variant(CF_VT_BYREF | CF_VT_UINT32, 0);
        v.pulVal = &gPointedNumber;
        return v;
-     }, CF_VT_UINT32, CF_S_OK, L"8:77"},
+     },
+     CF_VT_UINT32, CF_S_OK, L"8:77"},
     {"text too big", [] { return StringVariant(L"4294967296"); }, CF_VT_UINT32, CF_R_TYPE_MISMATCH, nullptr},
     {"text not decimal", [] { return StringVariant(L"42x"); }, CF_VT_UINT32, CF_R_TYPE_MISMATCH, nullptr},
     {"negative text", [] { return StringVariant(L"-1"); }, CF_VT_UINT32, CF_R_TYPE_MISMATCH, nullptr},
@@ -36,26 +39,35 @@ const ConversionRow kRows[] = {
     {"ref to number", [] { return RefVariant(kParts); }, CF_VT_UINT32, CF_R_TYPE_MISMATCH, nullptr},
     {"empty to number", [] { return Variant(CF_VT_EMPTY, 0); }, CF_VT_UINT32, CF_R_TYPE_MISMATCH, nullptr},
     // to 50
-    {"int32 to text is signed", [] { return NumberVariant(CF_VT_INT32, 0xFFFFFFFBu); }, CF_VT_STRING, CF_S_OK, L"50:-5"},
-    {"number to text", [] { return NumberVariant(CF_VT_UINT32, 4294967295u); }, CF_VT_STRING, CF_S_OK, L"50:4294967295"},
+    {"int32 to text is signed", [] { return NumberVariant(CF_VT_INT32, 0xFFFFFFFBu); }, CF_VT_STRING, CF_S_OK,
+     L"50:-5"},
+    {"number to text", [] { return NumberVariant(CF_VT_UINT32, 4294967295u); }, CF_VT_STRING, CF_S_OK,
+     L"50:4294967295"},
     {"text to text", [] { return StringVariant(L"Motor"); }, CF_VT_STRING, CF_S_OK, L"50:Motor"},
     {"ref to text", [] { return RefVariant(kParts); }, CF_VT_STRING, CF_S_OK, L"50:1.2.3.4.5.6"},
-    {"sref with ref reads as its ref", [] { return SrefVariant(&kParts, L"Motor"); }, CF_VT_STRING, CF_S_OK, L"50:1.2.3.4.5.6"},
-    {"sref without ref reads as its name", [] { return SrefVariant(nullptr, L"Motor"); }, CF_VT_STRING, CF_S_OK, L"50:Motor"},
+    {"sref with ref reads as its ref", [] { return SrefVariant(&kParts, L"Motor"); }, CF_VT_STRING, CF_S_OK,
+     L"50:1.2.3.4.5.6"},
+    {"sref without ref reads as its name", [] { return SrefVariant(nullptr, L"Motor"); }, CF_VT_STRING,
+     CF_S_OK, L"50:Motor"},
     {"empty to text", [] { return Variant(CF_VT_EMPTY, 0); }, CF_VT_STRING, CF_R_TYPE_MISMATCH, nullptr},
-    {"array to text", [] { return ArrayVariant(StringArray({L"a"})); }, CF_VT_STRING, CF_R_TYPE_MISMATCH, nullptr},
+    {"array to text", [] { return ArrayVariant(StringArray({L"a"})); }, CF_VT_STRING, CF_R_TYPE_MISMATCH,
+     nullptr},
     // to 51
     {"ref to ref", [] { return RefVariant(kParts); }, CF_VT_REF, CF_S_OK, L"51:1.2.3.4.5.6"},
-    {"sref with ref to ref", [] { return SrefVariant(&kParts, nullptr); }, CF_VT_REF, CF_S_OK, L"51:1.2.3.4.5.6"},
-    {"ref text to ref", [] { return StringVariant(L"0.0.0.0.0.4294967295"); }, CF_VT_REF, CF_S_OK, L"51:0.0.0.0.0.4294967295"},
-    {"sref without ref", [] { return SrefVariant(nullptr, L"Motor"); }, CF_VT_REF, CF_R_TYPE_MISMATCH, nullptr},
+    {"sref with ref to ref", [] { return SrefVariant(&kParts, nullptr); }, CF_VT_REF, CF_S_OK,
+     L"51:1.2.3.4.5.6"},
+    {"ref text to ref", [] { return StringVariant(L"0.0.0.0.0.4294967295"); }, CF_VT_REF, CF_S_OK,
+     L"51:0.0.0.0.0.4294967295"},
+    {"sref without ref", [] { return SrefVariant(nullptr, L"Motor"); }, CF_VT_REF, CF_R_TYPE_MISMATCH,
+     nullptr},
     {"five parts", [] { return StringVariant(L"1.2.3.4.5"); }, CF_VT_REF, CF_R_TYPE_MISMATCH, nullptr},
     {"seven parts", [] { return StringVariant(L"1.2.3.4.5.6.7"); }, CF_VT_REF, CF_R_TYPE_MISMATCH, nullptr},
     {"empty part", [] { return StringVariant(L"1..3.4.5.6"); }, CF_VT_REF, CF_R_TYPE_MISMATCH, nullptr},
     {"trailing dot", [] { return StringVariant(L"1.2.3.4.5.6."); }, CF_VT_REF, CF_R_TYPE_MISMATCH, nullptr},
     {"number to ref", [] { return NumberVariant(CF_VT_UINT32, 1); }, CF_VT_REF, CF_R_TYPE_MISMATCH, nullptr},
     // other targets
-    {"number to int32", [] { return NumberVariant(CF_VT_UINT32, 1); }, CF_VT_INT32, CF_R_TYPE_MISMATCH, nullptr},
+    {"number to int32", [] { return NumberVariant(CF_VT_UINT32, 1); }, CF_VT_INT32, CF_R_TYPE_MISMATCH,
+     nullptr},
     {"text to sref", [] { return StringVariant(L"Motor"); }, CF_VT_SREF, CF_R_TYPE_MISMATCH, nullptr},
 };
 

@@ -1,6 +1,6 @@
 #include <functional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "tests/platform_framework_core/value_helpers.h"
 
@@ -24,8 +24,12 @@ std::vector<OwnedRow> OwnedRows() {
       {"string", [] { return StringVariant(L"Motor"); }},
       {"ref", [] { return RefVariant(kParts); }},
       {"sref", [] { return SrefVariant(&kParts, L"Motor"); }},
-      {"array of strings", [] { return ArrayVariant(StringArray({L"a", L"b"})); }},
-      {"array of variants holding an array", [] {
+      {"array of strings",
+       [] {
+         return ArrayVariant(StringArray({L"a", L"b"}));
+       }},
+      {"array of variants holding an array",
+       [] {
          const CFSAFEARRAYBOUND bound{2, 0};
          CFSAFEARRAY* outer = CfSafeArrayCreate(CF_VT_VARIANT, 1, &bound);
          CFVARIANT inner = ArrayVariant(StringArray({L"x"}));
