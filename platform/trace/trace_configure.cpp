@@ -40,15 +40,15 @@ std::uint8_t FlagIndex(const std::string& name) { return FlagRegistry::Instance(
 
 void SetStderrOutput(bool enabled) { TraceSinks::Instance().SetStderr(enabled); }
 
-bool Configure(const std::string& spec, std::string* error) {
-  const auto parts = SplitAtCommas(spec);
+bool Configure(const std::string& text, std::string* error) {
+  const auto parts = SplitAtCommas(text);
   const std::string& level = parts.front();
   if (level.size() != 1 || level[0] < '0' || level[0] > static_cast<char>('0' + kMaxLevel)) {
-    return Fail(error, "trace level must be one digit 0-7, got \"" + level + "\" in \"" + spec + "\"");
+    return Fail(error, "trace level must be one digit 0-7, got \"" + level + "\" in \"" + text + "\"");
   }
   std::uint32_t settings = static_cast<std::uint32_t>(level[0] - '0');
   for (std::size_t i = 1; i < parts.size(); ++i) {
-    if (parts[i].empty()) return Fail(error, "empty flag name in \"" + spec + "\"");
+    if (parts[i].empty()) return Fail(error, "empty flag name in \"" + text + "\"");
     const std::uint8_t index = FlagIndex(parts[i]);
     if (index == FlagRegistry::kNoIndex) return Fail(error, "no flag index left for \"" + parts[i] + "\"");
     settings |= 1u << index;
@@ -58,10 +58,10 @@ bool Configure(const std::string& spec, std::string* error) {
 }
 
 void ConfigureFromEnvironment() {
-  const char* spec = std::getenv("VCS_TRACE");
-  if (spec == nullptr) return;
+  const char* text = std::getenv("VCS_TRACE");
+  if (text == nullptr) return;
   std::string error;
-  if (!Configure(spec, &error)) std::fprintf(stderr, "VCS_TRACE ignored: %s\n", error.c_str());
+  if (!Configure(text, &error)) std::fprintf(stderr, "VCS_TRACE ignored: %s\n", error.c_str());
 }
 
 namespace {

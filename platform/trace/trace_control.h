@@ -13,7 +13,7 @@ std::uint32_t Settings();
 
 // Parses "LEVEL[,FLAG...]" (for example "5,CALLCHECKS" or "3"), registering flags as needed,
 // and sets the settings word. false with *error set when the text is malformed.
-bool Configure(const std::string& spec, std::string* error);
+bool Configure(const std::string& text, std::string* error);
 // Configures from the environment variable VCS_TRACE when set; called at library load.
 void ConfigureFromEnvironment();
 
