@@ -1,0 +1,38 @@
+// The plug-in's three entry points, the only symbols the library exports (see exports.map).
+#include <cstdint>
+#include <type_traits>
+
+#include "host/cf_module.h"
+#include "module/connection_source_module.h"
+#include "module/process_objects.h"
+
+#if defined(_WIN32)
+#define VCS_EXPORT __declspec(dllexport)
+#else
+#define VCS_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" {
+
+VCS_EXPORT CFRESULT CfInitModule() { return HmiGfx::TheModule().InitModule(); }
+
+VCS_EXPORT CFRESULT CfExitModule() {
+  HmiGfx::TheModule().ReleaseRegistry();
+  return HmiGfx::TheModule().ExitModule();
+}
+
+// A missing class id is no class id of this module; a missing interface id cannot be asked for.
+VCS_EXPORT CFRESULT CfCreateInstanceModule(const CFUUID* classId, std::uintptr_t context, const CFUUID* interfaceId,
+                                           CFSTR name, void** out) {
+  if (classId == nullptr) return CF_R_CLASS_NOT_AVAILABLE;
+  const CFUUID classIdCopy = *classId;
+  if (interfaceId == nullptr) return CF_R_INVALID_POINTER;
+  const CFUUID interfaceIdCopy = *interfaceId;
+  return HmiGfx::TheModule().CreateInstance(classIdCopy, context, interfaceIdCopy, name, out);
+}
+
+}  // extern "C"
+
+static_assert(std::is_same_v<decltype(&CfInitModule), PFN_CfInitModule>);
+static_assert(std::is_same_v<decltype(&CfExitModule), PFN_CfExitModule>);
+static_assert(std::is_same_v<decltype(&CfCreateInstanceModule), PFN_CfCreateInstanceModule>);

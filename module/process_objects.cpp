@@ -1,0 +1,30 @@
+// The one home of the module's process-wide objects. Within this file C++ builds the objects
+// in the order of their definitions and destroys them in the reverse order: that order is the
+// module's load and unload order, so it must not change.
+#include "module/process_objects.h"
+
+#include "module/connection_source_module.h"
+
+namespace HmiGfx {
+
+namespace {
+
+// Constant-initialised: a message before the engine is created finds the zero word.
+constinit CTraceEngine g_traceEngine;
+CTraceEngineLifetime g_traceEngineLifetime(g_traceEngine);  // first built, last destroyed
+const CCallChecksFlags g_callChecksFlags(g_traceEngine);
+const CModuleTraceFlags g_moduleTraceFlags(g_traceEngine);
+std::recursive_mutex g_brokerLock;
+CConnectionSourceBroker* g_brokerSlot = nullptr;
+CVantGfxConnectionSourceModule g_module;
+
+}  // namespace
+
+const CTraceEngine& TraceEngine() { return g_traceEngine; }
+const CCallChecksFlags& CallChecksFlags() { return g_callChecksFlags; }
+const CModuleTraceFlags& ModuleTraceFlags() { return g_moduleTraceFlags; }
+std::recursive_mutex& BrokerLock() { return g_brokerLock; }
+CConnectionSourceBroker*& BrokerSlot() { return g_brokerSlot; }
+CVantGfxConnectionSourceModule& TheModule() { return g_module; }
+
+}  // namespace HmiGfx

@@ -1,0 +1,26 @@
+# Fails unless the plug-in PLUGIN defines exactly CfInitModule, CfExitModule and
+# CfCreateInstanceModule in its dynamic symbol table. NM: the nm program (default: nm).
+if(NOT NM)
+  set(NM nm)
+endif()
+if(NOT EXISTS "${PLUGIN}")
+  message(FATAL_ERROR "plug-in not built: ${PLUGIN}")
+endif()
+execute_process(COMMAND "${NM}" -D --defined-only "${PLUGIN}"
+  OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${PLUGIN}")
+endif()
+# Each line: address, type letter, name.
+string(REGEX MATCHALL "[^\n]+" lines "${listing}")
+set(names)
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] +" "" name "${line}")
+  list(APPEND names "${name}")
+endforeach()
+list(SORT names)
+set(expected CfCreateInstanceModule CfExitModule CfInitModule)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "exported: ${names}\nexpected: ${expected}")
+endif()
+message(STATUS "exported: ${names}")

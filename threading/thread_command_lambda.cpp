@@ -1,0 +1,20 @@
+#include "threading/thread_command_lambda.h"
+
+#include <utility>
+
+namespace HmiShd {
+
+CThreadCommandLambda::CThreadCommandLambda(std::function<void()> callable)
+    : callable_(std::move(callable)), name_(RunTimeClassName()) {}
+
+void CThreadCommandLambda::SetName(const HmiGfx::CCfString& name) { name_ = name; }
+
+void CThreadCommandLambda::Execute() { callable_(); }
+
+CFRESULT CThreadCommandLambda::GetName(CFSTR* out) {
+  if (out == nullptr) return CF_R_INVALID_ARGUMENTS;
+  *out = name_.CopyOut();
+  return CF_S_OK;
+}
+
+}  // namespace HmiShd
