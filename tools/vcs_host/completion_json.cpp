@@ -1,0 +1,79 @@
+#include "tools/vcs_host/completion_json.h"
+
+#include "tools/vcs_host/property_labels.h"
+#include "tools/vcs_host/result_names.h"
+
+namespace vcs_host {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+void PutCode(Json& object, const std::string& key, std::uint32_t code) {
+  object[key] = HexCode(code);
+  object[key + "_name"] = ResultName(code);
+}
+
+void PutStatusText(Json& object, const std::string& key, const FieldValue& value) {
+  if (value.kind == FieldValue::Kind::kNumber && !StatusText(value.number).empty()) {
+    object[key + "_text"] = StatusText(value.number);
+  }
+}
+
+Json RowJson(const CompletionRow& row) {
+  Json json = Json::object();
+  json["ref"] = row.ref ? Json(RefText(*row.ref)) : Json(nullptr);
+  json["name"] = row.name ? Json(*row.name) : Json(nullptr);
+  if (row.code) {
+    PutCode(json, "code", *row.code);
+  } else {
+    json["code"] = nullptr;
+  }
+  if (row.value) {
+    json["status"] = FieldJson(*row.value);
+    PutStatusText(json, "status", *row.value);
+  }
+  if (!row.properties.empty()) {
+    Json properties = Json::object();
+    for (const auto& [key, value] : row.properties) {
+      properties[PropertyLabel(key)] = FieldJson(value);
+      if (IsStatusProperty(key)) PutStatusText(properties, "status", value);
+    }
+    json["properties"] = properties;
+  }
+  return json;
+}
+
+std::string KindName(CompletionKind kind) {
+  return kind == CompletionKind::kNotification ? "notification" : "completion";
+}
+
+}  // namespace
+
+Json FieldJson(const FieldValue& value) {
+  switch (value.kind) {
+    case FieldValue::Kind::kEmpty: return nullptr;
+    case FieldValue::Kind::kNumber: return value.number;
+    case FieldValue::Kind::kText:
+    case FieldValue::Kind::kRef:
+    case FieldValue::Kind::kOther: return value.text;
+  }
+  return nullptr;
+}
+
+Json CompletionJson(const Completion& completion) {
+  Json json = Json::object();
+  json["event"] = KindName(completion.kind);
+  json["operation"] = completion.operation;
+  json["callback"] = completion.callback;
+  json["thread"] = completion.thread;
+  PutCode(json, "result", completion.resultCode);
+  json["result_type"] = completion.result.type;
+  Json rows = Json::array();
+  for (const CompletionRow& row : completion.rows) rows.push_back(RowJson(row));
+  json["rows"] = rows;
+  if (!completion.remarks.empty()) json["remarks"] = completion.remarks;
+  return json;
+}
+
+}  // namespace vcs_host

@@ -1,0 +1,344 @@
+#include "tools/vcs_host/host_session.h"
+
+#include <algorithm>
+
+#include "platform/foundation/foundation_control.h"
+#include "platform/sim_runtime/sim_runtime.h"
+#include "platform/trace/trace_control.h"
+#include "tools/vcs_host/argument_check_calls.h"
+#include "tools/vcs_host/framework_values.h"
+#include "tools/vcs_host/plant_view.h"
+#include "tools/vcs_host/result_names.h"
+#include "tools/vcs_host/verb_catalog.h"
+
+namespace vcs_host {
+
+namespace {
+
+bool HasNames(const std::vector<ItemText>& items) {
+  return std::any_of(items.begin(), items.end(), [](const ItemText& item) { return !item.ref; });
+}
+
+// The module asks the name service first for names given in an array.
+std::vector<sim::Operation> WaitsFor(const std::vector<ItemText>& items, std::vector<sim::Operation> waits) {
+  if (HasNames(items)) waits.insert(waits.begin(), sim::Operation::LookupIdsByName);
+  return waits;
+}
+
+std::string CodeWithName(std::uint32_t code) {
+  const std::string name = ResultName(code);
+  return HexCode(code) + (name.empty() ? "" : " " + name);
+}
+
+}  // namespace
+
+HostSession::HostSession(HmiGfx::IConnectionSource* source, HostOutput& output, Options options)
+    : source_(source), output_(output), options_(options), caller_(std::this_thread::get_id()) {}
+
+HostSession::~HostSession() { EndSubscription(); }
+
+template <class Callback, class Call>
+bool HostSession::Request(const std::string& operation, Call call, std::string* error) {
+  auto inbox = std::make_shared<RequestInbox>();
+  Callback* callback = new Callback(inbox, operation, caller_);
+  const CFRESULT returned = call(callback);
+  const bool ended = inbox->WaitUntil([callback] { return callback->References() == 1; }, options_.completionLimit);
+  const std::uint32_t held = callback->References() - 1;
+  callback->Release();
+  Finish(operation, returned, inbox->Completions());
+  if (ended) return true;
+  stuck_ = true;
+  *error = operation + ": the request did not end within " + std::to_string(options_.completionLimit.count()) +
+           " ms; the module still holds " + std::to_string(held) + " reference(s) on the callback";
+  return false;
+}
+
+void HostSession::Finish(const std::string& operation, std::uint32_t returned,
+                         const std::vector<Completion>& completions) {
+  if (returned != 0 || output_.Json()) output_.CallResult(operation, returned);
+  for (const Completion& completion : completions) output_.Completion(completion);
+  if (returned == 0 && completions.empty()) output_.Note(operation + ": the module ended the request without a callback");
+  last_ = Outcome{operation, returned, completions};
+}
+
+bool HostSession::Execute(const Verb& verb, std::string* error) {
+  switch (verb.kind) {
+    case VerbKind::kRead: return Read(verb, error);
+    case VerbKind::kFind: return Find(verb, error);
+    case VerbKind::kStatus: return Status(verb, error);
+    case VerbKind::kEnable:
+    case VerbKind::kDisable: return Mode(verb, error);
+    case VerbKind::kAddress: return Address(verb, error);
+    case VerbKind::kParams: return Params(verb, error);
+    case VerbKind::kSubscribe: return Subscribe(verb, error);
+    case VerbKind::kAdd:
+    case VerbKind::kRemove: return ChangeSubscription(verb, error);
+    case VerbKind::kUnsubscribe: return Unsubscribe(error);
+    case VerbKind::kPlant: output_.Event(PlantView()); return true;
+    case VerbKind::kFault: return Fault(verb, error);
+    case VerbKind::kTrace: return Trace(verb, error);
+    case VerbKind::kWait: return Wait(verb);
+    case VerbKind::kCheck: return Check(verb, error);
+    case VerbKind::kExpect: return Expect(verb, error);
+    case VerbKind::kHelp: output_.Event({{"event", "help"}, {"text", HelpText(verb.text)}}); return true;
+    case VerbKind::kQuit: quit_ = true; return true;
+  }
+  return true;
+}
+
+bool HostSession::PrepareTimeOut(std::vector<sim::Operation> waits, std::vector<ItemText>* items,
+                                 std::string* error) {
+  const auto faulted = std::find_if(waits.begin(), waits.end(),
+                                    [this](sim::Operation operation) { return pendingTimeOuts_.count(operation) != 0; });
+  if (faulted == waits.end()) return true;
+  const sim::Operation operation = *faulted;
+  if (faulted != waits.begin() && (waits.front() != sim::Operation::LookupIdsByName || items == nullptr)) {
+    *error = "the module waits for " + OperationWord(waits.front()) + " before " + OperationWord(operation) +
+             " here, so the time-out armed for " + OperationWord(operation) + " cannot be shown with this verb";
+    return false;
+  }
+  if (faulted != waits.begin()) {
+    // The name lookup would be the first wait: give the connections as REFs instead.
+    for (ItemText& item : *items) {
+      if (item.ref) continue;
+      const std::optional<PerixIdentifierVar> identifier = sim::SimRuntime::Instance().IdentifierOf(item.name);
+      if (!identifier) {
+        *error = "\"" + item.name + "\" is not in the plant; a time-out is shown for known connections only";
+        return false;
+      }
+      item = ItemText{identifier->parts(), {}};
+    }
+    output_.Note("(names given as REFs, so that the module's first wait is the one that times out)");
+  }
+  pendingTimeOuts_.erase(operation);
+  norv_standin::TimeOutNextWaits(1);
+  return true;
+}
+
+bool HostSession::Read(const Verb& verb, std::string* error) {
+  std::vector<ItemText> items = verb.items;
+  if (!PrepareTimeOut(WaitsFor(items, {sim::Operation::ReadDetails}), &items, error)) return false;
+  const OwnedVariant array = MakeSrefArray(items);
+  return Request<ReadReplyCallback>(
+      "read", [&](ReadReplyCallback* reply) { return source_->ReadConnections(array.get(), reply); }, error);
+}
+
+bool HostSession::Find(const Verb& verb, std::string* error) {
+  if (!PrepareTimeOut(WaitsFor(verb.items, {sim::Operation::ReadObjects, sim::Operation::ReadDetails}), nullptr,
+                      error)) {
+    return false;
+  }
+  // One system goes as a single SREF, several as an array of them; none: all systems.
+  OwnedVariant systems = verb.items.size() > 1 ? MakeSrefArray(verb.items) : OwnedVariant();
+  if (verb.items.size() == 1) {
+    const OwnedSref system(verb.items.front());
+    if (CF_SUCCEEDED(CfCopySREF(system.get(), &systems.get().srefVal))) systems.get().vt = CF_VT_SREF;
+  }
+  const OwnedString pattern(verb.pattern);
+  return Request<ReadReplyCallback>(
+      "find",
+      [&](ReadReplyCallback* reply) { return source_->ReadConnections(systems.get(), pattern.get(), reply); }, error);
+}
+
+bool HostSession::Status(const Verb& verb, std::string* error) {
+  std::vector<ItemText> items = verb.items;
+  if (!PrepareTimeOut(WaitsFor(items, {sim::Operation::ReadStatus}), &items, error)) return false;
+  const OwnedVariant array = MakeSrefArray(items);
+  return Request<StatusReplyCallback>(
+      "status", [&](StatusReplyCallback* reply) { return source_->GetConnectionStatus(array.get(), reply); }, error);
+}
+
+bool HostSession::Mode(const Verb& verb, std::string* error) {
+  const bool enable = verb.kind == VerbKind::kEnable;
+  std::vector<ItemText> items = verb.items;
+  const sim::Operation operation = enable ? sim::Operation::Enable : sim::Operation::Disable;
+  if (!PrepareTimeOut(WaitsFor(items, {operation}), &items, error)) return false;
+  const OwnedVariant array = MakeSrefArray(items);
+  return Request<ModeReplyCallback>(
+      verb.word,
+      [&](ModeReplyCallback* reply) { return source_->SetConnectionMode(array.get(), enable ? 1 : 0, reply); },
+      error);
+}
+
+bool HostSession::Address(const Verb& verb, std::string* error) {
+  if (!PrepareTimeOut({sim::Operation::WriteAddress}, nullptr, error)) return false;
+  const OwnedSref connection(verb.items.front());
+  const OwnedString address(verb.text);
+  return Request<ChangeReplyCallback>(
+      "address",
+      [&](ChangeReplyCallback* reply) { return source_->SetAddress(connection.get(), address.get(), reply); }, error);
+}
+
+bool HostSession::Params(const Verb& verb, std::string* error) {
+  if (!PrepareTimeOut({sim::Operation::WriteParameters}, nullptr, error)) return false;
+  std::vector<std::string> keys;
+  std::vector<std::string> values;
+  for (const auto& [key, value] : verb.parameters) {
+    keys.push_back(key);
+    values.push_back(value);
+  }
+  const OwnedSref connection(verb.items.front());
+  const OwnedVariant keyArray = MakeStringArray(keys);
+  const OwnedVariant valueArray = MakeStringArray(values);
+  return Request<ChangeReplyCallback>(
+      "params",
+      [&](ChangeReplyCallback* reply) {
+        return source_->ChangeConnParameters(connection.get(), keyArray.get(), valueArray.get(), reply);
+      },
+      error);
+}
+
+bool HostSession::Subscribe(const Verb& verb, std::string* error) {
+  if (subscription_ != nullptr) {
+    *error = "subscribe: a subscription is running; add, remove or unsubscribe first";
+    return false;
+  }
+  std::vector<ItemText> items = verb.items;
+  if (!PrepareTimeOut(WaitsFor(items, {sim::Operation::SubscribeTags}), &items, error)) return false;
+  const OwnedVariant array = MakeSrefArray(items);
+  // Notifications print as they come; those that arrive during the call are its outcome.
+  auto inbox = std::make_shared<RequestInbox>([this](const Completion& completion) { output_.Completion(completion); });
+  notifications_ = new NotificationCallback(inbox, "subscribe", caller_);
+  const CFRESULT returned = source_->Subscribe(array.get(), notifications_, &subscription_);
+  Finish("subscribe", returned, inbox->Completions());
+  if (subscription_ == nullptr) EndSubscription();
+  if (subscription_ != nullptr) output_.Note("subscribe: notifications follow as they come");
+  return true;
+}
+
+bool HostSession::ChangeSubscription(const Verb& verb, std::string* error) {
+  if (subscription_ == nullptr) {
+    *error = verb.word + ": no subscription is running";
+    return false;
+  }
+  const bool add = verb.kind == VerbKind::kAdd;
+  const OwnedVariant array = MakeSrefArray(verb.items);
+  const CFRESULT returned = add ? subscription_->AddItems(array.get()) : subscription_->RemoveItems(array.get());
+  output_.CallResult(verb.word, returned);
+  last_ = Outcome{verb.word, returned, {}};
+  return true;
+}
+
+bool HostSession::Unsubscribe(std::string* error) {
+  if (subscription_ == nullptr) {
+    *error = "unsubscribe: no subscription is running";
+    return false;
+  }
+  const CFRESULT returned = subscription_->Unsubscribe();
+  output_.CallResult("unsubscribe", returned);
+  last_ = Outcome{"unsubscribe", returned, {}};
+  EndSubscription();
+  return true;
+}
+
+void HostSession::EndSubscription() {
+  if (subscription_ != nullptr) subscription_->Release();
+  subscription_ = nullptr;
+  // The module keeps its own reference for as long as the runtime may still notify.
+  if (notifications_ != nullptr) notifications_->Release();
+  notifications_ = nullptr;
+}
+
+bool HostSession::Fault(const Verb& verb, std::string* error) {
+  sim::SimRuntime& runtime = sim::SimRuntime::Instance();
+  if (!verb.fault) {
+    runtime.ClearFaults();
+    norv_standin::ClearWaitHooks();
+    pendingTimeOuts_.clear();
+    output_.Note("fault: the runtime behaves again");
+    return true;
+  }
+  const FaultRequest& fault = *verb.fault;
+  if (fault.word == FaultWord::kNever && fault.sticky) {
+    *error = "fault: a time-out is shown once; \"never\" cannot be sticky";
+    return false;
+  }
+  runtime.InjectFault(fault.operation, ToSimFault(fault));
+  if (fault.word == FaultWord::kNever) pendingTimeOuts_.insert(fault.operation);
+  const sim::Fault simFault = ToSimFault(fault);
+  output_.Note("fault: " + std::string(fault.sticky ? "every" : "the next") + " " + OperationWord(fault.operation) +
+               " will " + FaultWordText(fault.word) +
+               (fault.word == FaultWord::kFail || fault.word == FaultWord::kRefuse ? " with " + CodeWithName(simFault.code)
+                                                                                   : std::string()));
+  return true;
+}
+
+bool HostSession::Trace(const Verb& verb, std::string* error) {
+  if (verb.text == "off") {
+    trace_standin::SetSettings(0);
+    output_.Note("trace: off");
+    return true;
+  }
+  std::string problem;
+  if (!trace_standin::Configure(verb.text, &problem)) {
+    *error = "trace: " + problem;
+    return false;
+  }
+  output_.Note("trace: " + verb.text + " (on stderr)");
+  return true;
+}
+
+bool HostSession::Wait(const Verb& verb) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(verb.milliseconds));
+  sim::SimRuntime::Instance().WaitIdle(options_.completionLimit);
+  return true;
+}
+
+bool HostSession::Check(const Verb& verb, std::string* error) {
+  const ArgumentCheck check = *verb.check;
+  const ArgumentCheckCase& entry = *std::find_if(ArgumentCheckCases().begin(), ArgumentCheckCases().end(),
+                                                 [check](const ArgumentCheckCase& c) { return c.check == check; });
+  const std::string operation = "check " + entry.word;
+  HmiGfx::IConnectionSource& source = *source_;
+  std::uint32_t returned = 0;
+  auto keep = [&returned](CFRESULT result) { return returned = result; };
+  bool done = false;
+  switch (FamilyOf(check)) {
+    case CheckFamily::kRead:
+      done = Request<ReadReplyCallback>(
+          operation, [&](ReadReplyCallback* reply) { return keep(MalformedRead(check, source, reply)); }, error);
+      break;
+    case CheckFamily::kStatus:
+      done = Request<StatusReplyCallback>(operation, [&](StatusReplyCallback*) { return keep(MalformedStatus(source)); },
+                                          error);
+      break;
+    case CheckFamily::kMode:
+      done = Request<ModeReplyCallback>(operation, [&](ModeReplyCallback*) { return keep(MalformedMode(source)); },
+                                        error);
+      break;
+    case CheckFamily::kChange:
+      done = Request<ChangeReplyCallback>(
+          operation, [&](ChangeReplyCallback* reply) { return keep(MalformedChange(check, source, reply)); }, error);
+      break;
+    case CheckFamily::kSubscribe:
+      done = Request<NotificationCallback>(
+          operation, [&](NotificationCallback* sink) { return keep(MalformedSubscribe(check, source, sink)); }, error);
+      break;
+  }
+  if (!done) return false;
+  output_.Note(operation + ": " + entry.description + "; " + CodeWithName(entry.expected) + " expected");
+  if (returned == entry.expected) return true;
+  *error = operation + ": the component returned " + CodeWithName(returned) + " where " + CodeWithName(entry.expected) +
+           " was expected";
+  return false;
+}
+
+bool HostSession::Expect(const Verb& verb, std::string* error) {
+  const bool called = !last_.completions.empty() && CF_SUCCEEDED(last_.returned);
+  const std::uint32_t actual = called ? last_.completions.back().resultCode : last_.returned;
+  std::string problem;
+  if (last_.operation.empty()) {
+    problem = "no request was made yet";
+  } else if (actual != verb.expectedCode) {
+    problem = "the last request (" + last_.operation + ") ended with " + CodeWithName(actual);
+  } else if (verb.expectedRows && (!called || last_.completions.back().rows.size() != *verb.expectedRows)) {
+    problem = "the last request (" + last_.operation + ") gave " +
+              std::to_string(called ? last_.completions.back().rows.size() : 0) + " rows";
+  }
+  if (problem.empty()) return true;
+  *error = "expect " + CodeWithName(verb.expectedCode) +
+           (verb.expectedRows ? " rows=" + std::to_string(*verb.expectedRows) : std::string()) + ": " + problem;
+  return false;
+}
+
+}  // namespace vcs_host

@@ -1,0 +1,86 @@
+// A client session on one connection source: carries out the host's verbs by calling the
+// component, waits until the module is done with each request (bounded), and prints what
+// the callbacks delivered. Runs on one thread (the "caller"); notifications of a running
+// subscription print as they come on the runtime's threads.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/cf_connection_source.h"
+#include "tools/vcs_host/client_callbacks.h"
+#include "tools/vcs_host/host_output.h"
+#include "tools/vcs_host/verb.h"
+
+namespace vcs_host {
+
+class HostSession {
+ public:
+  struct Options {
+    std::chrono::milliseconds completionLimit{5000};  // how long a request may take
+  };
+
+  // source: held by the caller for longer than the session.
+  HostSession(HmiGfx::IConnectionSource* source, HostOutput& output, Options options);
+  ~HostSession();  // ends a running subscription and releases the handle
+  HostSession(const HostSession&) = delete;
+  HostSession& operator=(const HostSession&) = delete;
+
+  // false with *error when the verb could not be carried out, or an expectation or check
+  // failed. The session goes on in every case.
+  bool Execute(const Verb& verb, std::string* error);
+
+  bool QuitRequested() const { return quit_; }
+  // A request never ended in time: the module may still be working on it.
+  bool Stuck() const { return stuck_; }
+
+ private:
+  // What the last request ended with, for "expect".
+  struct Outcome {
+    std::string operation;
+    std::uint32_t returned = 0;
+    std::vector<Completion> completions;
+  };
+
+  template <class Callback, class Call>
+  bool Request(const std::string& operation, Call call, std::string* error);
+  void Finish(const std::string& operation, std::uint32_t returned, const std::vector<Completion>& completions);
+
+  bool Read(const Verb& verb, std::string* error);
+  bool Find(const Verb& verb, std::string* error);
+  bool Status(const Verb& verb, std::string* error);
+  bool Mode(const Verb& verb, std::string* error);
+  bool Address(const Verb& verb, std::string* error);
+  bool Params(const Verb& verb, std::string* error);
+  bool Subscribe(const Verb& verb, std::string* error);
+  bool ChangeSubscription(const Verb& verb, std::string* error);
+  bool Unsubscribe(std::string* error);
+  bool Fault(const Verb& verb, std::string* error);
+  bool Trace(const Verb& verb, std::string* error);
+  bool Wait(const Verb& verb);
+  bool Check(const Verb& verb, std::string* error);
+  bool Expect(const Verb& verb, std::string* error);
+
+  // Arms the time-out of a "never" fault when this request's first wait for the runtime is
+  // the faulted one. Names that the module would look up first are given as REFs then.
+  bool PrepareTimeOut(std::vector<sim::Operation> waits, std::vector<ItemText>* items, std::string* error);
+  void EndSubscription();
+
+  HmiGfx::IConnectionSource* const source_;
+  HostOutput& output_;
+  const Options options_;
+  const std::thread::id caller_;
+  HmiGfx::IConnectionSourceSubscription* subscription_ = nullptr;  // the host's reference
+  NotificationCallback* notifications_ = nullptr;                   // the host's reference
+  std::set<sim::Operation> pendingTimeOuts_;
+  Outcome last_;
+  bool quit_ = false;
+  bool stuck_ = false;
+};
+
+}  // namespace vcs_host

@@ -1,0 +1,45 @@
+// The connection source plug-in, loaded the way the framework loads it: dlopen by path,
+// CfInitModule, components from CfCreateInstanceModule, and at the end CfExitModule and
+// dlclose. Owned by main; used on the host's main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/cf_connection_source.h"
+#include "host/cf_module.h"
+
+namespace vcs_host {
+
+class ModuleLibrary {
+ public:
+  // nullptr with *error when the file cannot be loaded or lacks an export.
+  static std::unique_ptr<ModuleLibrary> Open(const std::string& path, std::string* error);
+  ~ModuleLibrary();
+  ModuleLibrary(const ModuleLibrary&) = delete;
+  ModuleLibrary& operator=(const ModuleLibrary&) = delete;
+
+  CFRESULT InitResult() const { return initResult_; }
+  // The connection source with one reference for the caller, as the framework creates it.
+  CFRESULT CreateConnectionSource(const std::string& name, HmiGfx::IConnectionSource** out) const;
+  // Leaves the library mapped at the end (the module may still run code of its own).
+  void KeepLoaded() { keepLoaded_ = true; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  ModuleLibrary() = default;
+
+  std::string path_;
+  void* handle_ = nullptr;
+  PFN_CfInitModule init_ = nullptr;
+  PFN_CfExitModule exit_ = nullptr;
+  PFN_CfCreateInstanceModule create_ = nullptr;
+  CFRESULT initResult_ = CF_S_OK;
+  bool keepLoaded_ = false;
+};
+
+// libvcs_connection_source.so of the build tree that holds this executable
+// (<build>/tools/vcs_host/vcs-host -> <build>/libvcs_connection_source.so).
+std::string DefaultModulePath();
+
+}  // namespace vcs_host

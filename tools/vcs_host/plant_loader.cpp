@@ -1,0 +1,247 @@
+#include "tools/vcs_host/plant_loader.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace vcs_host {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Where a value sits in the file, as a JSON pointer ("/connections/2/name").
+std::string At(const std::string& parent, const std::string& key) { return parent + "/" + key; }
+
+std::string TypeName(const Json& value) {
+  if (value.is_string()) return "a string";
+  if (value.is_boolean()) return "true or false";
+  if (value.is_number()) return "a number";
+  if (value.is_array()) return "an array";
+  if (value.is_object()) return "an object";
+  return "null";
+}
+
+std::string Wrong(const std::string& where, const std::string& wanted, const Json& value) {
+  return where + ": expected " + wanted + ", found " + TypeName(value);
+}
+
+std::string CheckFields(const Json& object, const std::string& where, const std::set<std::string>& known) {
+  if (!object.is_object()) return Wrong(where.empty() ? "/" : where, "an object", object);
+  for (const auto& [key, value] : object.items()) {
+    if (known.count(key) == 0) return At(where, key) + ": unknown field \"" + key + "\"";
+  }
+  return "";
+}
+
+std::string ReadText(const Json& object, const std::string& where, const std::string& key, std::string& out,
+                     bool required) {
+  if (!object.contains(key)) return required ? At(where, key) + ": missing (a text is needed)" : "";
+  const Json& value = object.at(key);
+  if (!value.is_string()) return Wrong(At(where, key), "a string", value);
+  out = value.get<std::string>();
+  return "";
+}
+
+std::string ReadNumber(const Json& object, const std::string& where, const std::string& key, std::uint32_t& out,
+                       bool required) {
+  if (!object.contains(key)) return required ? At(where, key) + ": missing (a number is needed)" : "";
+  const Json& value = object.at(key);
+  if (!value.is_number_unsigned() || value.get<std::uint64_t>() > 0xFFFFFFFFull) {
+    return Wrong(At(where, key), "an unsigned 32-bit number", value);
+  }
+  out = value.get<std::uint32_t>();
+  return "";
+}
+
+std::string ReadFlag(const Json& object, const std::string& where, const std::string& key, bool& out) {
+  if (!object.contains(key)) return "";
+  const Json& value = object.at(key);
+  if (!value.is_boolean()) return Wrong(At(where, key), "true or false", value);
+  out = value.get<bool>();
+  return "";
+}
+
+std::string CheckShortName(const std::string& name, const std::string& where) {
+  if (name.empty()) return where + ": the name is empty";
+  if (name.find("::") != std::string::npos) return where + ": \"" + name + "\" must not contain \"::\"";
+  return "";
+}
+
+std::string ReadStatus(const Json& object, const std::string& where, std::uint32_t& status) {
+  std::string text;
+  if (std::string error = ReadText(object, where, "status", text, false); !error.empty() || text.empty()) {
+    return error;
+  }
+  static const std::vector<std::pair<std::string, std::uint32_t>> names = {
+      {"connecting", sim::kStatusConnecting}, {"connected", sim::kStatusConnected},
+      {"disturbed", sim::kStatusDisturbed}};
+  for (const auto& [name, value] : names) {
+    if (name == text) {
+      status = value;
+      return "";
+    }
+  }
+  return At(where, "status") + ": \"" + text + "\" is not connecting, connected or disturbed";
+}
+
+std::string ReadParameters(const Json& object, const std::string& where,
+                           std::vector<std::pair<std::string, std::string>>& out) {
+  if (!object.contains("parameters")) return "";
+  const std::string place = At(where, "parameters");
+  const Json& parameters = object.at("parameters");
+  if (!parameters.is_object()) return Wrong(place, "an object of texts", parameters);
+  for (const auto& [key, value] : parameters.items()) {
+    if (key.empty()) return place + ": a parameter has an empty key";
+    if (!value.is_string()) return Wrong(At(place, key), "a string", value);
+    out.emplace_back(key, value.get<std::string>());
+  }
+  return "";
+}
+
+class PlantReader {
+ public:
+  std::string Read(const Json& root) {
+    if (std::string error = CheckFields(root, "", {"systems", "connections", "flap_period_ms"}); !error.empty()) {
+      return error;
+    }
+    if (std::string error = ReadNumber(root, "", "flap_period_ms", plant_.flapPeriodMs, false); !error.empty()) {
+      return error;
+    }
+    if (std::string error = ReadList(root, "systems", &PlantReader::ReadSystem); !error.empty()) return error;
+    if (plant_.systems.empty()) return "/systems: the plant needs at least one system";
+    return ReadList(root, "connections", &PlantReader::ReadConnection);
+  }
+
+  PlantDefinition Take() { return std::move(plant_); }
+
+ private:
+  using ItemReader = std::string (PlantReader::*)(const Json& item, const std::string& where);
+
+  std::string ReadList(const Json& root, const std::string& key, ItemReader reader) {
+    if (!root.contains(key)) return At("", key) + ": missing (an array is needed)";
+    const Json& list = root.at(key);
+    if (!list.is_array()) return Wrong(At("", key), "an array", list);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (std::string error = (this->*reader)(list[i], At(At("", key), std::to_string(i))); !error.empty()) {
+        return error;
+      }
+    }
+    return "";
+  }
+
+  std::string ReadSystem(const Json& item, const std::string& where) {
+    sim::SystemModel system;
+    std::string error = CheckFields(item, where, {"id", "name"});
+    if (error.empty()) error = ReadNumber(item, where, "id", system.id, true);
+    if (error.empty()) error = ReadText(item, where, "name", system.name, true);
+    if (error.empty()) error = CheckShortName(system.name, At(where, "name"));
+    if (!error.empty()) return error;
+    if (system.id == 0) return At(where, "id") + ": a system id must not be 0";
+    for (const sim::SystemModel& other : plant_.systems) {
+      if (other.id == system.id) return At(where, "id") + ": duplicate system id " + std::to_string(system.id);
+      if (other.name == system.name) return At(where, "name") + ": duplicate system name \"" + system.name + "\"";
+    }
+    plant_.systems.push_back(system);
+    return "";
+  }
+
+  std::string ReadConnection(const Json& item, const std::string& where) {
+    PlantConnection connection;
+    sim::ConnectionModel& model = connection.model;
+    std::string systemName;
+    std::string error = CheckFields(item, where,
+                                    {"system", "name", "number", "address", "type", "interface", "cycle_ms", "driver",
+                                     "enabled", "status", "parameters", "flapping"});
+    if (error.empty()) error = ReadText(item, where, "system", systemName, true);
+    if (error.empty()) error = ReadText(item, where, "name", model.name, true);
+    if (error.empty()) error = CheckShortName(model.name, At(where, "name"));
+    if (error.empty()) error = ReadNumber(item, where, "number", model.number, false);
+    if (error.empty()) error = ReadText(item, where, "address", model.address, false);
+    if (error.empty()) error = ReadText(item, where, "type", model.type, false);
+    if (error.empty()) error = ReadText(item, where, "interface", model.interfaceName, false);
+    if (error.empty()) error = ReadNumber(item, where, "cycle_ms", model.cycleMs, false);
+    if (error.empty()) error = ReadNumber(item, where, "driver", model.driver, false);
+    if (error.empty()) error = ReadFlag(item, where, "enabled", model.enabled);
+    if (error.empty()) error = ReadStatus(item, where, model.status);
+    if (error.empty()) error = ReadParameters(item, where, model.parameters);
+    if (error.empty()) error = ReadFlag(item, where, "flapping", connection.flapping);
+    if (error.empty()) error = PlaceConnection(systemName, where, connection);
+    return error;
+  }
+
+  std::string PlaceConnection(const std::string& systemName, const std::string& where, PlantConnection& connection) {
+    sim::ConnectionModel& model = connection.model;
+    const sim::SystemModel* system = nullptr;
+    for (const sim::SystemModel& candidate : plant_.systems) {
+      if (candidate.name == systemName) system = &candidate;
+    }
+    if (system == nullptr) return At(where, "system") + ": no system is called \"" + systemName + "\"";
+    model.system = system->id;
+    if (!model.enabled) model.status = sim::kStatusDisabled;
+    for (const PlantConnection& other : plant_.connections) {
+      if (other.model.system != model.system) continue;
+      if (other.model.name == model.name) {
+        return At(where, "name") + ": duplicate connection name \"" + systemName + "::" + model.name + "\"";
+      }
+      if (model.number != 0 && other.model.number == model.number) {
+        return At(where, "number") + ": number " + std::to_string(model.number) + " is already used in " +
+               systemName;
+      }
+    }
+    plant_.connections.push_back(std::move(connection));
+    return "";
+  }
+
+  PlantDefinition plant_;
+};
+
+// "line 3, column 14: syntax error ..." from the parser's message, as "3:14: syntax error ...".
+std::string ParseErrorText(const nlohmann::json::parse_error& error) {
+  std::string message = error.what();
+  const std::string marker = "parse error at line ";
+  const std::size_t at = message.find(marker);
+  if (at == std::string::npos) return ": malformed JSON: " + message;
+  std::string rest = message.substr(at + marker.size());
+  const std::size_t comma = rest.find(", column ");
+  const std::size_t colon = rest.find(": ");
+  if (comma == std::string::npos || colon == std::string::npos || colon < comma) {
+    return ": malformed JSON: " + rest;
+  }
+  const std::string line = rest.substr(0, comma);
+  const std::string column = rest.substr(comma + 9, colon - comma - 9);
+  return ":" + line + ":" + column + ": malformed JSON: " + rest.substr(colon + 2);
+}
+
+}  // namespace
+
+PlantLoadResult ParsePlantText(const std::string& text, const std::string& sourceName) {
+  PlantLoadResult result;
+  Json root;
+  try {
+    root = Json::parse(text);
+  } catch (const nlohmann::json::parse_error& error) {
+    result.error = sourceName + ParseErrorText(error);
+    return result;
+  }
+  PlantReader reader;
+  if (std::string error = reader.Read(root); !error.empty()) {
+    result.error = sourceName + ": " + error;
+    return result;
+  }
+  result.plant = reader.Take();
+  return result;
+}
+
+PlantLoadResult LoadPlantFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return PlantLoadResult{std::nullopt, path + ": cannot be opened"};
+  std::ostringstream text;
+  text << file.rdbuf();
+  return ParsePlantText(text.str(), path);
+}
+
+}  // namespace vcs_host

@@ -1,0 +1,38 @@
+// Where the callback objects of one request leave what the module delivered, and how the
+// host waits until the module is done with the request: the module holds references on the
+// callback object while the request is under way, so the request is over when only the
+// host's own reference is left. Shared (by shared_ptr) between the host and the callback
+// object; Deliver and ReferenceDropped come from any thread, the rest from the host's.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "tools/vcs_host/completion.h"
+
+namespace vcs_host {
+
+class RequestInbox {
+ public:
+  // Called for every completion as it arrives (for printing at once), then kept.
+  explicit RequestInbox(std::function<void(const Completion&)> onArrival = {});
+
+  void Deliver(Completion completion);
+  void ReferenceDropped();
+
+  // Waits until done() holds, re-testing after every delivery and dropped reference; false
+  // when limit passed first.
+  bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+  std::vector<Completion> Completions() const;
+
+ private:
+  std::function<void(const Completion&)> onArrival_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Completion> completions_;  // guarded by mutex_
+};
+
+}  // namespace vcs_host

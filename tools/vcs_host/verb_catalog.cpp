@@ -1,0 +1,89 @@
+#include "tools/vcs_host/verb_catalog.h"
+
+#include <algorithm>
+
+namespace vcs_host {
+
+namespace {
+
+std::string Join(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+  return text;
+}
+
+std::string DetailsOf(VerbKind kind) {
+  switch (kind) {
+    case VerbKind::kRead:
+    case VerbKind::kStatus:
+      return "  ITEM is a full name (PLANT1::PRESS_PLC) or a REF text (1.20.3.0.0.0).\n";
+    case VerbKind::kFault:
+      return "  OPERATION: " + Join(OperationWords()) + "\n  KIND: " + Join(FaultWords()) +
+             "\n  never shows the module's time-out; code defaults to 0x80118004; parts to 2.\n";
+    case VerbKind::kCheck: {
+      std::string text;
+      for (const ArgumentCheckCase& entry : ArgumentCheckCases()) {
+        text += "  " + entry.word + ": " + entry.description + "\n";
+      }
+      return text;
+    }
+    case VerbKind::kTrace:
+      return "  LEVEL 0-7 (2 failures, 3 time-outs and callback errors, 5 information); FLAG e.g. CALLCHECKS.\n";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+const std::vector<VerbSpec>& VerbCatalog() {
+  static const std::vector<VerbSpec> catalog = {
+      {"read", VerbKind::kRead, "read ITEM...", "read connections with their properties"},
+      {"find", VerbKind::kFind, "find [SYSTEM...] PATTERN", "read the connections whose names match (* and ?)"},
+      {"status", VerbKind::kStatus, "status ITEM...", "read the status of connections"},
+      {"enable", VerbKind::kEnable, "enable ITEM...", "switch connections on"},
+      {"disable", VerbKind::kDisable, "disable ITEM...", "switch connections off"},
+      {"address", VerbKind::kAddress, "address CONN TEXT", "give a connection a new address"},
+      {"params", VerbKind::kParams, "params CONN key=value...", "change named parameters of a connection"},
+      {"subscribe", VerbKind::kSubscribe, "subscribe ITEM...", "follow status changes (printed as they come)"},
+      {"add", VerbKind::kAdd, "add ITEM...", "add connections to the running subscription"},
+      {"remove", VerbKind::kRemove, "remove ITEM...", "remove connections from the running subscription"},
+      {"unsubscribe", VerbKind::kUnsubscribe, "unsubscribe", "end the running subscription"},
+      {"plant", VerbKind::kPlant, "plant", "show the simulated plant as the runtime holds it now"},
+      {"fault", VerbKind::kFault, "fault OPERATION KIND [code] [parts] [code=C] [parts=N] [delay=MS] [sticky] | fault clear",
+       "make the runtime misbehave on the next call of an operation"},
+      {"trace", VerbKind::kTrace, "trace LEVEL[,FLAG...] | trace off", "switch the module's traces (stderr)"},
+      {"wait", VerbKind::kWait, "wait MS", "let time pass (notifications keep coming), then settle"},
+      {"check", VerbKind::kCheck, "check CASE", "make a malformed call to see an argument check"},
+      {"expect", VerbKind::kExpect, "expect CODE [rows=N]", "fail unless the last request ended with CODE"},
+      {"help", VerbKind::kHelp, "help [VERB]", "show the verbs, or one verb in detail"},
+      {"quit", VerbKind::kQuit, "quit", "end the session (also: exit, end of input)"},
+  };
+  return catalog;
+}
+
+const VerbSpec* FindVerbSpec(const std::string& word) {
+  const std::string key = word == "exit" ? "quit" : word;
+  for (const VerbSpec& spec : VerbCatalog()) {
+    if (spec.word == key) return &spec;
+  }
+  return nullptr;
+}
+
+std::string HelpText(const std::string& topic) {
+  if (!topic.empty()) {
+    const VerbSpec* spec = FindVerbSpec(topic);
+    if (spec == nullptr) return "";
+    return spec->usage + "\n  " + spec->summary + "\n" + DetailsOf(spec->kind);
+  }
+  std::string text = "Verbs:\n";
+  for (const VerbSpec& spec : VerbCatalog()) {
+    std::string usage = spec.usage.substr(0, spec.usage.find(" |"));
+    usage.resize(std::max<std::size_t>(usage.size(), 32), ' ');
+    text += "  " + usage + "  " + spec.summary + "\n";
+  }
+  text += "ITEM: a full name (PLANT1::PRESS_PLC) or a REF text (1.20.3.0.0.0). \"help VERB\" for more.\n";
+  return text;
+}
+
+}  // namespace vcs_host

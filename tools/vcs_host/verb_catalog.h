@@ -1,0 +1,23 @@
+// The host's verbs with their usage and a one-line summary: shared by the parser (for its
+// messages) and by "help".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/vcs_host/verb.h"
+
+namespace vcs_host {
+
+struct VerbSpec {
+  std::string word;
+  VerbKind kind;
+  std::string usage;    // "read ITEM..."
+  std::string summary;  // what it does, one line
+};
+
+const std::vector<VerbSpec>& VerbCatalog();
+const VerbSpec* FindVerbSpec(const std::string& word);  // "exit" finds quit
+std::string HelpText(const std::string& topic);  // all verbs, or one; "" when the topic is unknown
+
+}  // namespace vcs_host

@@ -1,0 +1,200 @@
+#include "tools/vcs_host/verb_parser.h"
+
+#include "tools/vcs_host/line_tokenizer.h"
+#include "tools/vcs_host/number_text.h"
+#include "tools/vcs_host/result_names.h"
+#include "tools/vcs_host/verb_catalog.h"
+
+namespace vcs_host {
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+// Parses the words after the verb into verb; returns an error text or "".
+using ArgumentParser = std::string (*)(const Words& args, Verb& verb);
+
+std::string ParseItems(const Words& args, std::size_t first, std::vector<ItemText>& items) {
+  for (std::size_t i = first; i < args.size(); ++i) {
+    std::string error;
+    std::optional<ItemText> item = ParseItemText(args[i], &error);
+    if (!item) return error;
+    items.push_back(*item);
+  }
+  return "";
+}
+
+std::string NeedCount(const Words& args, std::size_t least, std::size_t most) {
+  if (args.size() < least) return "too few arguments";
+  if (args.size() > most) return "too many arguments";
+  return "";
+}
+
+std::string ParseItemList(const Words& args, Verb& verb) {
+  if (args.empty()) return "name at least one connection";
+  return ParseItems(args, 0, verb.items);
+}
+
+std::string ParseNothing(const Words& args, Verb&) { return NeedCount(args, 0, 0); }
+
+std::string ParseFind(const Words& args, Verb& verb) {
+  if (args.empty()) return "give a name pattern (\"*\" for all)";
+  verb.pattern = args.back();
+  return ParseItems(Words(args.begin(), args.end() - 1), 0, verb.items);
+}
+
+std::string ParseAddress(const Words& args, Verb& verb) {
+  if (std::string error = NeedCount(args, 2, 2); !error.empty()) return error + " (quote an address with blanks)";
+  verb.text = args[1];
+  return ParseItems(Words{args[0]}, 0, verb.items);
+}
+
+std::string ParseParams(const Words& args, Verb& verb) {
+  if (args.size() < 2) return "give a connection and at least one key=value";
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::size_t equals = args[i].find('=');
+    if (equals == std::string::npos) return "\"" + args[i] + "\" is not key=value";
+    verb.parameters.emplace_back(args[i].substr(0, equals), args[i].substr(equals + 1));
+  }
+  return ParseItems(Words{args[0]}, 0, verb.items);
+}
+
+std::string ParseFaultOption(const std::string& word, FaultRequest& fault, std::size_t& positional) {
+  if (word == "sticky") {
+    fault.sticky = true;
+    return "";
+  }
+  if (word.rfind("delay=", 0) == 0) {
+    const std::optional<std::uint32_t> ms = ParseUnsigned(word.substr(6));
+    if (!ms) return "delay= wants milliseconds";
+    fault.delay = std::chrono::milliseconds(*ms);
+    return "";
+  }
+  if (word.rfind("code=", 0) == 0 || word.rfind("parts=", 0) == 0) {
+    const bool isCode = word[0] == 'c';
+    const std::string value = word.substr(isCode ? 5 : 6);
+    const std::optional<std::uint32_t> number = isCode ? ParseResultCode(value) : ParseUnsigned(value);
+    if (!number) return "\"" + word + "\" does not hold a " + (isCode ? "code" : "number");
+    (isCode ? fault.code : fault.parts) = *number;
+    return "";
+  }
+  const std::optional<std::uint32_t> number = positional == 0 ? ParseResultCode(word) : ParseUnsigned(word);
+  if (!number || positional > 1) return "\"" + word + "\" is not a code, a part count, code=, parts=, delay=MS or sticky";
+  (positional++ == 0 ? fault.code : fault.parts) = *number;
+  return "";
+}
+
+std::string ParseFault(const Words& args, Verb& verb) {
+  if (args.size() == 1 && args[0] == "clear") return "";
+  if (args.size() < 2) return "give an operation and a kind, or \"clear\"";
+  FaultRequest fault;
+  const std::optional<sim::Operation> operation = OperationFromWord(args[0]);
+  if (!operation) return "unknown operation \"" + args[0] + "\" (see help fault)";
+  const std::optional<FaultWord> word = FaultWordFromText(args[1]);
+  if (!word) return "unknown fault kind \"" + args[1] + "\" (see help fault)";
+  fault.operation = *operation;
+  fault.word = *word;
+  std::size_t positional = 0;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    if (std::string error = ParseFaultOption(args[i], fault, positional); !error.empty()) return error;
+  }
+  verb.fault = fault;
+  return "";
+}
+
+std::string ParseTrace(const Words& args, Verb& verb) {
+  if (std::string error = NeedCount(args, 1, 1); !error.empty()) return error;
+  verb.text = args[0];
+  return "";
+}
+
+std::string ParseWait(const Words& args, Verb& verb) {
+  if (std::string error = NeedCount(args, 1, 1); !error.empty()) return error;
+  const std::optional<std::uint32_t> ms = ParseUnsigned(args[0]);
+  if (!ms) return "\"" + args[0] + "\" is not a number of milliseconds";
+  verb.milliseconds = *ms;
+  return "";
+}
+
+std::string ParseCheck(const Words& args, Verb& verb) {
+  if (std::string error = NeedCount(args, 1, 1); !error.empty()) return error + " (see help check)";
+  const ArgumentCheckCase* entry = FindArgumentCheck(args[0]);
+  if (entry == nullptr) return "unknown check \"" + args[0] + "\" (see help check)";
+  verb.check = entry->check;
+  return "";
+}
+
+std::string ParseExpect(const Words& args, Verb& verb) {
+  if (std::string error = NeedCount(args, 1, 2); !error.empty()) return error;
+  const std::optional<std::uint32_t> code = ParseResultCode(args[0]);
+  if (!code) return "\"" + args[0] + "\" is not a result name or code";
+  verb.expectedCode = *code;
+  if (args.size() == 2) {
+    const std::optional<std::uint32_t> rows =
+        args[1].rfind("rows=", 0) == 0 ? ParseUnsigned(args[1].substr(5)) : std::nullopt;
+    if (!rows) return "\"" + args[1] + "\" is not rows=N";
+    verb.expectedRows = rows;
+  }
+  return "";
+}
+
+std::string ParseHelp(const Words& args, Verb& verb) {
+  if (std::string error = NeedCount(args, 0, 1); !error.empty()) return error;
+  if (!args.empty() && FindVerbSpec(args[0]) == nullptr) return "no verb \"" + args[0] + "\"";
+  verb.text = args.empty() ? "" : args[0];
+  return "";
+}
+
+ArgumentParser ParserOf(VerbKind kind) {
+  switch (kind) {
+    case VerbKind::kRead:
+    case VerbKind::kStatus:
+    case VerbKind::kEnable:
+    case VerbKind::kDisable:
+    case VerbKind::kSubscribe:
+    case VerbKind::kAdd:
+    case VerbKind::kRemove: return ParseItemList;
+    case VerbKind::kFind: return ParseFind;
+    case VerbKind::kAddress: return ParseAddress;
+    case VerbKind::kParams: return ParseParams;
+    case VerbKind::kFault: return ParseFault;
+    case VerbKind::kTrace: return ParseTrace;
+    case VerbKind::kWait: return ParseWait;
+    case VerbKind::kCheck: return ParseCheck;
+    case VerbKind::kExpect: return ParseExpect;
+    case VerbKind::kHelp: return ParseHelp;
+    case VerbKind::kUnsubscribe:
+    case VerbKind::kPlant:
+    case VerbKind::kQuit: return ParseNothing;
+  }
+  return ParseNothing;
+}
+
+}  // namespace
+
+ParsedLine ParseVerbLine(const std::string& line) {
+  ParsedLine parsed;
+  TokenizedLine tokens = TokenizeLine(line);
+  if (!tokens.error.empty()) {
+    parsed.error = tokens.error;
+    return parsed;
+  }
+  if (tokens.words.empty() || tokens.words[0][0] == '#') return parsed;
+  const VerbSpec* spec = FindVerbSpec(tokens.words[0]);
+  if (spec == nullptr) {
+    parsed.error = "unknown verb \"" + tokens.words[0] + "\" (try help)";
+    return parsed;
+  }
+  Verb verb;
+  verb.kind = spec->kind;
+  verb.word = tokens.words[0];
+  const Words args(tokens.words.begin() + 1, tokens.words.end());
+  if (std::string error = ParserOf(spec->kind)(args, verb); !error.empty()) {
+    parsed.error = spec->word + ": " + error + "; usage: " + spec->usage;
+    return parsed;
+  }
+  parsed.verb = std::move(verb);
+  return parsed;
+}
+
+}  // namespace vcs_host
