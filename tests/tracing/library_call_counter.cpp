@@ -48,7 +48,8 @@ extern "C" {
 
 void trace_param_init(trace_param* param, std::uint32_t kind, const void* value) {
   HmiGfx::Testing::Count(&LibraryCalls::paramInit);
-  static const auto next = HmiGfx::Testing::Next<void (*)(trace_param*, std::uint32_t, const void*)>("trace_param_init");
+  static const auto next =
+      HmiGfx::Testing::Next<void (*)(trace_param*, std::uint32_t, const void*)>("trace_param_init");
   next(param, kind, value);
 }
 

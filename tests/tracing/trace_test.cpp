@@ -172,7 +172,8 @@ TEST_F(TraceTest, InASessionTheEngineGetsOneFinishedLine) {
     capture_.Clear();
     norv_standin::SetThreadSession(row.session);
     LibraryCallCounter counter;
-    Tracing::WriteLevel(2, "%1: %2 ", {Arg::Text("HmiGfx::CConnectionSource::SetAddress"), Arg::Text(description.c_str())});
+    Tracing::WriteLevel(2, "%1: %2 ",
+                        {Arg::Text("HmiGfx::CConnectionSource::SetAddress"), Arg::Text(description.c_str())});
     EXPECT_EQ(counter.Calls().paramFormat, 1u);
     const auto message = OnlyMessage();
     EXPECT_EQ(message.format, row.prefix + std::string("HmiGfx::CConnectionSource::SetAddress: ") + description + " ");
@@ -281,7 +282,8 @@ TEST_F(TraceTest, ThreadsTraceAtTheSameTimeEachWithItsOwnSession) {
     threads.emplace_back([t] {
       norv_standin::SetThreadSession(static_cast<std::uint64_t>(t));
       for (int i = 0; i < kMessages; ++i) {
-        Tracing::WriteLevel(5, "%1:Client registered with cookie: %2", {Arg::Text("F"), Arg::U64(static_cast<std::uint64_t>(i))});
+        Tracing::WriteLevel(5, "%1:Client registered with cookie: %2",
+                            {Arg::Text("F"), Arg::U64(static_cast<std::uint64_t>(i))});
         Tracing::ReportPrecondition(TraceUnit::kCommandBase, kFunction, kCondition, nullptr);
       }
     });
