@@ -1,0 +1,104 @@
+// CCallbackChannel: how a command hands its outcome to the client's callback. It holds the
+// command's one reference to the callback (empty when the client passed none) and belongs to
+// the command; it is used on the thread that executes the command.
+//
+// TTraits names the callback interface (Callback), its completion operation (kCompletion, a
+// member pointer taking the variants by value), the callback name (kName, wide) that the
+// lambda command carries, and the level-3 trace (kErrorTrace) for a failed callback.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "commands/connection_command_base.h"
+#include "threading/thread_command_lambda.h"
+#include "tracing/trace.h"
+#include "values/cf_ptr.h"
+#include "values/cf_string.h"
+#include "values/cf_variant.h"
+
+namespace HmiGfx {
+
+template <class TCompletion>
+struct CompletionArity;
+
+template <class TCallback, class... TVariants>
+struct CompletionArity<CFRESULT (TCallback::*)(TVariants...)>
+    : std::integral_constant<std::size_t, sizeof...(TVariants)> {};
+
+template <class TTraits>
+class CCallbackChannel {
+ public:
+  using Callback = typename TTraits::Callback;
+  static constexpr std::size_t kVariantCount = CompletionArity<std::remove_cv_t<decltype(TTraits::kCompletion)>>::value;
+  // What the completion receives, in order; the first is the overall result (type 8).
+  using Variants = std::array<CCfVariant, kVariantCount>;
+
+  CCallbackChannel() = default;
+  // Takes a reference when callback is not null.
+  explicit CCallbackChannel(Callback* callback) : callback_(callback) {}
+
+  bool HasCallback() const { return static_cast<bool>(callback_); }
+
+  // Calls the completion directly with code (type 8) and empty variants; nothing without a
+  // callback.
+  void ReportFailure(CFRESULT code) const {
+    if (!callback_) return;
+    Variants variants;
+    variants[0] = CCfVariant(code);
+    Call(*callback_.get(), variants);
+  }
+
+  // The success hand-over: the completion runs with copies of variants inside a lambda
+  // command named after the callback, executed at once and released afterwards. Nothing
+  // without a callback.
+  void HandOver(const Variants& variants) const {
+    if (!callback_) return;
+    CCfPtr<HmiShd::CThreadCommandLambda> command = MakeNamedCommand(variants);
+    CConnectionCommandBase::InvokeCallback(command.get());
+  }
+
+  // The lambda command of a hand-over before it runs: one reference for the caller (empty
+  // when its allocation failed), named with the callback name.
+  CCfPtr<HmiShd::CThreadCommandLambda> MakeNamedCommand(const Variants& variants) const {
+    CCfPtr<HmiShd::CThreadCommandLambda> command = MakeLambdaCommand(Closure{callback_, variants});
+    if (command) command->SetName(CCfString(TTraits::kName));
+    return command;
+  }
+
+ private:
+  // Its own callback reference and deep copies of the variants; both go with the closure.
+  struct Closure {
+    CCfPtr<Callback> callback;
+    Variants variants;
+
+    void operator()() const {
+      Variants copies = variants;
+      Call(*callback.get(), copies);
+    }
+  };
+
+  static CCfPtr<HmiShd::CThreadCommandLambda> MakeLambdaCommand(Closure closure) {
+    return CCfPtr<HmiShd::CThreadCommandLambda>(new (std::nothrow) HmiShd::CThreadCommandLambda(std::move(closure)));
+  }
+
+  // The completion receives the variants' contents by value; they stay owned by variants.
+  static void Call(Callback& callback, Variants& variants) {
+    const CFRESULT result = CallWith(callback, variants, std::make_index_sequence<kVariantCount>{});
+    if (CF_FAILED(result)) {
+      Tracing::WriteLevel(Tracing::kLevelTimeout, TTraits::kErrorTrace, {Tracing::Arg::U32(result)});
+    }
+  }
+
+  template <std::size_t... kIndex>
+  static CFRESULT CallWith(Callback& callback, const Variants& variants, std::index_sequence<kIndex...>) {
+    return (callback.*TTraits::kCompletion)(variants[kIndex].Get()...);
+  }
+
+  CCfPtr<Callback> callback_;
+};
+
+}  // namespace HmiGfx

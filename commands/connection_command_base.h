@@ -1,0 +1,42 @@
+// CConnectionCommandBase: what every connection command shares. The broker creates a command
+// with new (count 0) and hands it over; from then on only the thread that executes it (the
+// worker, or the caller's thread for a subscription) touches its maps and resolver.
+#pragma once
+
+#include "host/cf_thread.h"
+#include "host/hmi_variables.h"
+#include "resolution/name_maps.h"
+#include "resolution/vant_helper.h"
+#include "threading/thread_command.h"
+
+namespace HmiGfx {
+
+class CConnectionCommandBase : public HmiShd::CThreadCommand {
+ public:
+  // The broker moves the maps of its own resolution in before it posts the command.
+  void TakeMaps(UnresolvedNamesMap&& unresolved, NamesMap&& names);
+
+  // Executes the lambda command at once on the calling thread (it is not posted). A null
+  // command (its allocation failed) is reported as a precondition and nothing is called.
+  static void InvokeCallback(HmiShd::ICommand* pThrdCommand);
+
+  // Appends a host identifier per non-null reference, in order; the references are taken
+  // over and destroyed at the end.
+  static void AppendHostIds(DynVar& hostList, RefList refs);
+
+ protected:
+  CConnectionCommandBase() = default;
+  // The resolver goes first, then the names map, then the unresolved-names map.
+  ~CConnectionCommandBase() override = default;
+
+  UnresolvedNamesMap& UnresolvedNames() { return unresolvedNames_; }
+  NamesMap& Names() { return names_; }
+  CVantHelper& Resolver() { return resolver_; }
+
+ private:
+  UnresolvedNamesMap unresolvedNames_;
+  NamesMap names_;
+  CVantHelper resolver_;
+};
+
+}  // namespace HmiGfx
