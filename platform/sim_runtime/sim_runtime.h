@@ -123,6 +123,8 @@ struct Tracking {
   std::int64_t heldSinks = 0;        // references held on notification sinks
   std::int64_t pendingAnswers = 0;   // answers scheduled and not yet delivered
   std::int64_t activeSubscriptions = 0;
+
+  bool operator==(const Tracking&) const = default;
 };
 
 // Called on a runtime thread whenever a connection's status changes (for hosts that show it).
@@ -164,6 +166,10 @@ class SimRuntime {
   Tracking Counts() const;
   // Waits until no answer is pending (never-answered requests excepted); false on time-out.
   bool WaitIdle(std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+  // Gives back the replies and sinks that kNeverAnswer faults keep, without calling them.
+  void ReleaseUnanswered();
+  // True on the runtime's own threads (where every answer is delivered).
+  static bool IsRuntimeThread();
 
  private:
   SimRuntime();

@@ -1,6 +1,8 @@
 // Control of the stand-in system-source plug-in, for tests and the host program.
 #pragma once
 
+#include <cstdint>
+
 namespace system_source_standin {
 
 // Registers the plug-in with the foundation library under "SystemSource". Its lookups are
@@ -12,5 +14,8 @@ void Uninstall();
 
 // While unavailable, CreateMainPluginByKey("SystemSource") fails (0x80000009, null).
 void SetAvailable(bool available);
+
+// Plug-in objects and result arrays handed out and not yet released.
+std::int64_t LiveObjects();
 
 }  // namespace system_source_standin

@@ -1,0 +1,51 @@
+#include "platform/sim_runtime/answer_plan.h"
+
+#include <algorithm>
+
+#include "platform/sim_runtime/engine.h"
+
+namespace sim::detail {
+
+bool IsKind(const std::optional<Fault>& fault, Fault::Kind kind) { return fault.has_value() && fault->kind == kind; }
+
+std::vector<AnswerPart> SplitAnswer(const std::optional<Fault>& fault, std::size_t entryCount) {
+  if (IsKind(fault, Fault::Kind::kFailResult)) return {AnswerPart{fault->code, false, 0, 0, 0}};
+  if (IsKind(fault, Fault::Kind::kNullList)) return {AnswerPart{0, true, 0, 0, 0}};
+  if (!IsKind(fault, Fault::Kind::kParts) && !IsKind(fault, Fault::Kind::kPartsFromThreads)) {
+    return {AnswerPart{0, false, 0, entryCount, 0}};
+  }
+  // Entries spread evenly over the parts; with fewer entries than parts some parts are empty.
+  const std::size_t count = std::max<std::uint32_t>(fault->parts, 1);
+  std::vector<AnswerPart> parts;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t moreFollows = i + 1 < count ? 1 : 0;
+    parts.push_back({0, false, i * entryCount / count, (i + 1) * entryCount / count, moreFollows});
+  }
+  return parts;
+}
+
+void PostAnswer(Strand& strand, const std::optional<Fault>& fault, std::size_t entryCount, const DeliverPart& deliver) {
+  const bool late = IsKind(fault, Fault::Kind::kLate);
+  const bool fromThreads = IsKind(fault, Fault::Kind::kPartsFromThreads);
+  const auto due = RuntimePool::Clock::now() + (late ? fault->delay : std::chrono::milliseconds(0));
+  bool first = true;
+  for (const AnswerPart& part : SplitAnswer(fault, entryCount)) {
+    Step step;
+    step.run = [deliver, part] { deliver(part); };
+    step.due = due;
+    step.otherThread = fromThreads && !first;
+    strand.Post(std::move(step));
+    first = false;
+  }
+}
+
+void SendAnswer(Engine& engine, const std::optional<Fault>& fault, std::size_t entryCount, const DeliverPart& deliver,
+                std::shared_ptr<void> held) {
+  if (IsKind(fault, Fault::Kind::kNeverAnswer)) {
+    engine.Park(std::move(held));
+    return;
+  }
+  PostAnswer(*engine.NewStrand(), fault, entryCount, deliver);
+}
+
+}  // namespace sim::detail

@@ -1,0 +1,43 @@
+// How one answer goes out. Without a fault it is one call with every entry. The fault of the
+// call can make it a failure result without entries, a null list, several parts (on one
+// thread or each on another thread, in order, each after the one before has returned), a late
+// answer or no answer at all (the reply is then kept until Reset or ReleaseUnanswered).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/sim_runtime/sim_runtime.h"
+#include "platform/sim_runtime/strand.h"
+
+namespace sim::detail {
+
+class Engine;
+
+// One call of the reply: entries [begin, end) of the answer, or a null list.
+struct AnswerPart {
+  std::uint32_t result = 0;
+  bool nullList = false;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::uint32_t moreFollows = 0;
+};
+using DeliverPart = std::function<void(const AnswerPart& part)>;
+
+std::vector<AnswerPart> SplitAnswer(const std::optional<Fault>& fault, std::size_t entryCount);
+
+// Posts the parts onto the strand, after the steps already there.
+void PostAnswer(Strand& strand, const std::optional<Fault>& fault, std::size_t entryCount, const DeliverPart& deliver);
+
+// The answer of one request on a strand of its own. deliver holds the reply; held is the
+// same hold, parked instead when the fault says never to answer.
+void SendAnswer(Engine& engine, const std::optional<Fault>& fault, std::size_t entryCount, const DeliverPart& deliver,
+                std::shared_ptr<void> held);
+
+bool IsKind(const std::optional<Fault>& fault, Fault::Kind kind);
+
+}  // namespace sim::detail

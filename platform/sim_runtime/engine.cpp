@@ -1,0 +1,157 @@
+#include "platform/sim_runtime/engine.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/sim_runtime/answer_plan.h"
+#include "platform/sim_runtime/connection_service.h"
+#include "platform/sim_runtime/name_service.h"
+#include "platform/sim_runtime/tag_subscription.h"
+#include "platform/sim_runtime/tag_value_service.h"
+
+namespace sim::detail {
+namespace {
+
+struct ServiceKind {
+  const UuidVar* id;
+  Operation operation;
+};
+
+std::optional<ServiceKind> ServiceOf(const UuidVar& interfaceId) {
+  if (interfaceId == Hmi::IID_IHmiConnection) return ServiceKind{&Hmi::IID_IHmiConnection, Operation::GetConnectionInterface};
+  if (interfaceId == Hmi::IID_IName) return ServiceKind{&Hmi::IID_IName, Operation::GetNameInterface};
+  if (interfaceId == Hmi::IID_ITagValue) return ServiceKind{&Hmi::IID_ITagValue, Operation::GetTagValueInterface};
+  return std::nullopt;
+}
+
+Hmi::IHmiUnknown* NewService(Engine& engine, Operation operation) {
+  switch (operation) {
+    case Operation::GetConnectionInterface: return MakeRef<ConnectionService>(engine).Detach();
+    case Operation::GetNameInterface: return MakeRef<NameService>(engine).Detach();
+    default: return MakeRef<TagValueService>(engine).Detach();
+  }
+}
+
+}  // namespace
+
+std::uint32_t RecordCall(Engine& engine, JournalEntry entry, std::uint32_t result) {
+  entry.result = result;
+  engine.Records().Record(std::move(entry));
+  return result;
+}
+
+Admission AdmitRequest(Engine& engine, JournalEntry entry, const void* reply) {
+  if (reply == nullptr) return {RecordCall(engine, std::move(entry), kCodeInvalidPointer), std::nullopt};
+  std::optional<Fault> fault = engine.Faults().Take(entry.operation);
+  if (IsKind(fault, Fault::Kind::kRefuse)) return {RecordCall(engine, std::move(entry), fault->code), std::nullopt};
+  RecordCall(engine, std::move(entry), 0);
+  return {std::nullopt, fault};
+}
+
+Engine::Engine() : pool_(std::make_unique<RuntimePool>(kThreadCount)), listenerStrand_(std::make_shared<Strand>(*pool_)) {}
+
+Engine::~Engine() {
+  // At process exit the callers' code may be gone: give back none of their references, and
+  // end the threads without waiting for ever on one that is stuck in a caller's code.
+  SetShuttingDown();
+  if (!pool_->Stop(std::chrono::seconds(2))) (void)pool_.release();
+}
+
+std::uint32_t Engine::Provide(const UuidVar& interfaceId, Hmi::IHmiUnknown** out) {
+  if (out == nullptr) return kCodeInvalidPointer;
+  *out = nullptr;
+  const std::optional<ServiceKind> service = ServiceOf(interfaceId);
+  if (!service) return kNoInterface;
+  JournalEntry entry = CallOf(service->operation);
+  const std::optional<Fault> fault = faults_.Take(service->operation);
+  if (IsKind(fault, Fault::Kind::kInterfaceNull)) return RecordCall(*this, std::move(entry), 0);
+  if (fault && (fault->kind == Fault::Kind::kInterfaceMissing || fault->kind == Fault::Kind::kRefuse ||
+                fault->kind == Fault::Kind::kFailResult)) {
+    return RecordCall(*this, std::move(entry), fault->code);
+  }
+  *out = NewService(*this, service->operation);
+  return RecordCall(*this, std::move(entry), 0);
+}
+
+std::shared_ptr<Strand> Engine::NewStrand() {
+  auto strand = std::make_shared<Strand>(*pool_);
+  std::lock_guard lock(mutex_);
+  std::erase_if(strands_, [](const std::weak_ptr<Strand>& s) { return s.expired(); });
+  strands_.push_back(strand);
+  return strand;
+}
+
+void Engine::Park(std::shared_ptr<void> held) {
+  std::lock_guard lock(mutex_);
+  parked_.push_back(std::move(held));
+}
+
+void Engine::ReleaseParked() {
+  std::vector<std::shared_ptr<void>> released;
+  std::lock_guard lock(mutex_);
+  released.swap(parked_);
+}
+
+void Engine::AddSubscription(TagSubscription* subscription) {
+  subscriptions_.push_back(std::make_shared<ActiveSubscription>(subscription));
+}
+
+std::shared_ptr<ActiveSubscription> Engine::RemoveSubscription(TagSubscription* subscription) {
+  const auto it = std::find_if(subscriptions_.begin(), subscriptions_.end(),
+                               [&](const auto& active) { return active->get() == subscription; });
+  if (it == subscriptions_.end()) return nullptr;
+  std::shared_ptr<ActiveSubscription> active = std::move(*it);
+  subscriptions_.erase(it);
+  return active;
+}
+
+void Engine::Publish(const std::vector<StatusChange>& changes) {
+  if (changes.empty()) return;
+  for (const auto& active : subscriptions_) active->get()->DeliverChanges(changes);
+  if (!listener_) return;
+  for (const StatusChange& change : changes) {
+    Step step;
+    step.run = [listener = listener_, change] { listener(change.fullName, change.status); };
+    listenerStrand_->Post(std::move(step));
+  }
+}
+
+void Engine::SetListener(StatusListener listener) {
+  std::lock_guard lock(mutex_);
+  listener_ = std::move(listener);
+}
+
+void Engine::Reset() {
+  // Everything that may hold a caller's object is moved out under the lock and given back
+  // after it, since giving it back may call into the runtime again.
+  std::vector<std::shared_ptr<void>> parked;
+  std::vector<std::shared_ptr<ActiveSubscription>> subscriptions;
+  std::vector<SinkHold> sinks;
+  {
+    std::lock_guard lock(mutex_);
+    model_.Clear();
+    parked.swap(parked_);
+    subscriptions.swap(subscriptions_);
+    for (const auto& active : subscriptions) sinks.push_back(active->get()->TakeSink());
+  }
+  faults_.Clear();
+  journal_.Clear();
+  ClearStrands();
+  sinks.clear();
+  subscriptions.clear();
+  parked.clear();
+}
+
+void Engine::ClearStrands() {
+  std::vector<std::shared_ptr<Strand>> live;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& weak : strands_) {
+      if (auto strand = weak.lock()) live.push_back(std::move(strand));
+    }
+  }
+  live.push_back(listenerStrand_);
+  for (const auto& strand : live) strand->Clear();
+}
+
+}  // namespace sim::detail

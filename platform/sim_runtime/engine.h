@@ -1,0 +1,85 @@
+// The simulated runtime's state behind SimRuntime and the service objects: the plant, the
+// faults, the journal, the runtime's threads, the answers it keeps back and the subscriptions.
+// One engine per process, living until the process exits. The lock guards the plant and the
+// subscriptions; no call into a caller's object is ever made while it is held.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "host/hmi_interfaces.h"
+#include "platform/sim_runtime/fault_table.h"
+#include "platform/sim_runtime/journal.h"
+#include "platform/sim_runtime/plant_model.h"
+#include "platform/sim_runtime/runtime_pool.h"
+#include "platform/sim_runtime/sim_runtime.h"
+#include "platform/sim_runtime/strand.h"
+
+namespace sim::detail {
+
+class TagSubscription;
+class ActiveSubscription;
+
+class Engine {
+ public:
+  static constexpr int kThreadCount = 4;
+
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // CHmiRuntime::GetInterface while the runtime is installed.
+  std::uint32_t Provide(const UuidVar& interfaceId, Hmi::IHmiUnknown** out);
+
+  std::mutex& Lock() { return mutex_; }
+  PlantModel& Model() { return model_; }  // requires Lock()
+  FaultTable& Faults() { return faults_; }
+  Journal& Records() { return journal_; }
+
+  std::shared_ptr<Strand> NewStrand();
+  // Keeps what a never-answered request holds until ReleaseParked or Reset.
+  void Park(std::shared_ptr<void> held);
+  void ReleaseParked();
+
+  // The runtime takes its own reference on the subscription while it is active. Both require Lock().
+  void AddSubscription(TagSubscription* subscription);
+  std::shared_ptr<ActiveSubscription> RemoveSubscription(TagSubscription* subscription);
+  // Delivers status changes to the subscriptions that hold the connections and to the
+  // listener. Requires Lock(), so that deliveries keep the order of the changes.
+  void Publish(const std::vector<StatusChange>& changes);
+  void SetListener(StatusListener listener);
+
+  void Reset();
+
+ private:
+  void ClearStrands();
+
+  std::mutex mutex_;
+  PlantModel model_;                                                  // guarded by mutex_
+  std::vector<std::shared_ptr<ActiveSubscription>> subscriptions_;    // guarded by mutex_
+  StatusListener listener_;                                           // guarded by mutex_
+  std::vector<std::shared_ptr<void>> parked_;                         // guarded by mutex_
+  std::vector<std::weak_ptr<Strand>> strands_;                        // guarded by mutex_
+  FaultTable faults_;
+  Journal journal_;
+  // Freed only when its threads have ended (see the destructor).
+  std::unique_ptr<RuntimePool> pool_;
+  std::shared_ptr<Strand> listenerStrand_;
+};
+
+// Records a call in the journal and gives back its result, for one-line returns.
+std::uint32_t RecordCall(Engine& engine, JournalEntry entry, std::uint32_t result);
+
+// The start every request with a reply shares: the call is recorded; a null reply or a
+// refusing fault ends it with a code (refused set), otherwise it goes on with its fault.
+struct Admission {
+  std::optional<std::uint32_t> refused;
+  std::optional<Fault> fault;
+};
+Admission AdmitRequest(Engine& engine, JournalEntry entry, const void* reply);
+
+}  // namespace sim::detail

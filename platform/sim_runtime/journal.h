@@ -1,0 +1,41 @@
+// The journal: every call the runtime received, with its arguments and what it returned, in
+// the order the calls were made. Recorded before a call returns; read from any thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "host/hmi_variables.h"
+#include "platform/sim_runtime/sim_runtime.h"
+
+namespace sim::detail {
+
+class Journal {
+ public:
+  void Record(JournalEntry entry);
+  std::vector<JournalEntry> Entries() const;
+  void Clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<JournalEntry> entries_;  // guarded by mutex_
+};
+
+// A journal entry for a call of the operation, its arguments still to be filled in.
+inline JournalEntry CallOf(Operation operation) {
+  JournalEntry entry;
+  entry.operation = operation;
+  return entry;
+}
+
+// Argument renderings shared by the services: identifiers as their six parts (an item that
+// is not an identifier as six 0), texts as UTF-8 (a non-text item as ""), numbers as values.
+std::vector<std::array<std::uint32_t, 6>> IdentifierParts(const DynVar& list);
+std::vector<std::string> Texts(const DynVar& list);
+std::vector<std::uint32_t> Numbers(const DynVar& list);
+std::string TextOf(const Variable* value);
+
+}  // namespace sim::detail

@@ -1,0 +1,131 @@
+#include "platform/sim_runtime/name_service.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/sim_runtime/answer_plan.h"
+#include "platform/sim_runtime/collection.h"
+#include "platform/sim_runtime/entries.h"
+#include "platform/sim_runtime/held_reference.h"
+#include "platform/sim_runtime/name_pattern.h"
+
+namespace sim::detail {
+namespace {
+
+struct NamedId {
+  std::string name;
+  PerixIdentifierVar identifier;
+};
+
+// A connection's full name or a system's "SYSTEM::" name; requires the engine's lock.
+std::optional<PerixIdentifierVar> LookUp(PlantModel& model, const std::string& name) {
+  if (const ConnectionModel* connection = model.FindByName(name)) return PlantModel::IdentifierOf(*connection);
+  const std::size_t separator = name.size() >= 2 ? name.size() - 2 : std::string::npos;
+  if (separator != std::string::npos && name.compare(separator, 2, "::") == 0) {
+    if (const SystemModel* system = model.FindSystemByName(name.substr(0, separator))) {
+      return PlantModel::SystemIdentifier(system->id);
+    }
+  }
+  return std::nullopt;
+}
+
+bool SystemSelected(const std::vector<std::uint32_t>& systems, std::uint32_t system) {
+  if (systems.empty() || std::find(systems.begin(), systems.end(), 0u) != systems.end()) return true;
+  return std::find(systems.begin(), systems.end(), system) != systems.end();
+}
+
+bool NameMatches(const std::vector<std::wstring>& patterns, const std::string& shortName, const std::string& fullName) {
+  const std::wstring shortText = TextVar(shortName).toStdWString();
+  const std::wstring fullText = TextVar(fullName).toStdWString();
+  return std::any_of(patterns.begin(), patterns.end(), [&](const std::wstring& pattern) {
+    return MatchesPattern(shortText, pattern) || MatchesPattern(fullText, pattern);
+  });
+}
+
+}  // namespace
+
+std::uint32_t NameService::LookupNamesById(const DynVar& /*identifiers*/, Hmi::INameReadReply* /*reply*/) {
+  return kCodeInvalidArgument;  // not offered by the simulation
+}
+
+std::uint32_t NameService::ReadAttributes(const DynVar& /*identifiers*/, const DynVar& /*attributes*/,
+                                          Hmi::INameReadReply* /*reply*/) {
+  return kCodeInvalidArgument;  // not offered by the simulation
+}
+
+std::uint32_t NameService::LookupIdsByName(const DynVar& names, const DynVar& kinds, Hmi::INameReadReply* reply) {
+  JournalEntry entry = CallOf(Operation::LookupIdsByName);
+  entry.names = Texts(names);
+  entry.kinds = Numbers(kinds);
+  const std::vector<std::string> asked = entry.names;
+  const Admission admission = AdmitRequest(engine_, std::move(entry), reply);
+  if (admission.refused) return *admission.refused;
+
+  // Names the runtime does not know are left out of the answer.
+  auto found = std::make_shared<std::vector<NamedId>>();
+  {
+    std::lock_guard lock(engine_.Lock());
+    for (const std::string& name : asked) {
+      if (auto identifier = LookUp(engine_.Model(), name)) found->push_back({name, *identifier});
+    }
+  }
+  auto held = HoldReply(reply);
+  DeliverPart deliver = [found, held](const AnswerPart& part) {
+    DynVar partNames;
+    DynVar partIds;
+    for (std::size_t i = part.begin; i < part.end; ++i) {
+      partNames.append(TextVar((*found)[i].name));
+      partIds.append((*found)[i].identifier);
+    }
+    const DynVar* namesOut = part.nullList ? nullptr : &partNames;
+    const DynVar* idsOut = part.nullList ? nullptr : &partIds;
+    held->get()->OnNameIds(part.result, 0, namesOut, idsOut, nullptr, part.moreFollows);
+  };
+  SendAnswer(engine_, admission.fault, found->size(), deliver, held);
+  return 0;
+}
+
+std::uint32_t NameService::ReadObjects(const DynVar& systems, const DynVar& namePatterns, const DynVar& kinds,
+                                       const DynVar& identifiers, const TextVar& text, std::uint32_t /*languageId*/,
+                                       std::uint32_t /*depth*/, std::int16_t /*flags*/,
+                                       const DynVar& /*attributeNames*/, Hmi::INameReadReply* reply) {
+  JournalEntry entry = CallOf(Operation::ReadObjects);
+  entry.systems = Numbers(systems);
+  entry.names = Texts(namePatterns);
+  entry.kinds = Numbers(kinds);
+  entry.identifiers = IdentifierParts(identifiers);
+  entry.text = text.utf8();
+  const std::vector<std::uint32_t> selected = entry.systems;
+  std::vector<std::wstring> patterns;
+  for (const std::string& pattern : entry.names) patterns.push_back(TextVar(pattern).toStdWString());
+  const Admission admission = AdmitRequest(engine_, std::move(entry), reply);
+  if (admission.refused) return *admission.refused;
+
+  auto objects = std::make_shared<std::vector<ObjectItem>>();
+  {
+    std::lock_guard lock(engine_.Lock());
+    const PlantModel& model = engine_.Model();
+    model.ForEach([&](const ConnectionModel& connection) {
+      const std::string fullName = model.FullName(connection);
+      if (SystemSelected(selected, connection.system) && NameMatches(patterns, connection.name, fullName)) {
+        objects->push_back({PlantModel::IdentifierOf(connection), fullName, connection.name});
+      }
+    });
+  }
+  auto held = HoldReply(reply);
+  DeliverPart deliver = [objects, held](const AnswerPart& part) {
+    Ref<Collection<Hmi::INameObject>> list;
+    if (!part.nullList) {
+      list = MakeCollection<Hmi::INameObject>(objects->data() + part.begin, objects->data() + part.end,
+                                              [](const ObjectItem& item) { return MakeRef<NameObject>(item); });
+    }
+    held->get()->OnRead(part.result, 0, list.get(), part.moreFollows);
+  };
+  SendAnswer(engine_, admission.fault, objects->size(), deliver, held);
+  return 0;
+}
+
+}  // namespace sim::detail

@@ -1,0 +1,128 @@
+#include "platform/sim_runtime/tag_subscription.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/sim_runtime/answer_plan.h"
+#include "platform/sim_runtime/collection.h"
+
+namespace sim::detail {
+namespace {
+
+using TagCollection = Collection<Hmi::ITagValueEntry>;
+
+// One OnValues call with the given items.
+void PostValues(Strand& strand, TagSubscription* self, const SinkHold& sink, std::vector<TagItem> items,
+                const std::optional<Fault>& fault) {
+  auto shared = std::make_shared<const std::vector<TagItem>>(std::move(items));
+  DeliverPart deliver = [keep = Ref<TagSubscription>(self), sink, shared](const AnswerPart& part) {
+    Ref<TagCollection> values = MakeCollection<Hmi::ITagValueEntry>(
+        shared->data() + part.begin, shared->data() + part.end,
+        [](const TagItem& item) { return MakeRef<TagValueEntry>(item); });
+    sink->get()->OnValues(part.result, 0, values.get());
+  };
+  PostAnswer(strand, fault, shared->size(), deliver);
+}
+
+}  // namespace
+
+bool SameConnection(const PerixIdentifierVar& identifier, std::uint32_t system, std::uint32_t number) {
+  return identifier.part(0) == system && identifier.part(1) == kKindConnection && identifier.part(2) == number &&
+         identifier.part(3) == 0 && identifier.part(4) == 0;
+}
+
+TagSubscription::TagSubscription(Engine& engine, std::vector<PerixIdentifierVar> items, SinkHold sink)
+    : engine_(engine), strand_(engine.NewStrand()), items_(std::move(items)), sink_(std::move(sink)) {}
+
+void TagSubscription::Confirm(const std::optional<Fault>& fault) {
+  Step confirm;
+  confirm.run = [keep = Ref<TagSubscription>(this), sink = sink_] { sink->get()->OnSubscribed(0, keep.get()); };
+  if (IsKind(fault, Fault::Kind::kLate)) confirm.due += fault->delay;
+  strand_->Post(std::move(confirm));
+  // The first values follow the confirmation; only a parts fault shapes them.
+  const bool parted = IsKind(fault, Fault::Kind::kParts) || IsKind(fault, Fault::Kind::kPartsFromThreads);
+  PostValues(*strand_, this, sink_, Snapshot(items_), parted ? fault : std::nullopt);
+}
+
+void TagSubscription::DeliverChanges(const std::vector<StatusChange>& changes) {
+  if (!sink_) return;
+  std::vector<TagItem> items;
+  for (const PerixIdentifierVar& item : items_) {
+    for (const StatusChange& change : changes) {
+      if (SameConnection(item, change.system, change.number)) items.push_back({item, change.status});
+    }
+  }
+  if (!items.empty()) PostValues(*strand_, this, sink_, std::move(items), std::nullopt);
+}
+
+SinkHold TagSubscription::TakeSink() { return std::move(sink_); }
+
+std::vector<TagItem> TagSubscription::Snapshot(const std::vector<PerixIdentifierVar>& identifiers) {
+  std::vector<TagItem> items;
+  for (const PerixIdentifierVar& identifier : identifiers) {
+    const ConnectionModel* connection = engine_.Model().Find(identifier);
+    items.push_back({identifier, connection ? std::optional(connection->status) : std::nullopt});
+  }
+  return items;
+}
+
+std::uint32_t TagSubscription::AddItems(const DynVar& identifiers) {
+  return ChangeItems(Operation::SubscriptionAdd, identifiers, true);
+}
+
+std::uint32_t TagSubscription::RemoveItems(const DynVar& identifiers) {
+  return ChangeItems(Operation::SubscriptionRemove, identifiers, false);
+}
+
+std::uint32_t TagSubscription::ChangeItems(Operation operation, const DynVar& identifiers, bool add) {
+  JournalEntry entry = CallOf(operation);
+  entry.identifiers = IdentifierParts(identifiers);
+  const std::optional<Fault> fault = engine_.Faults().Take(operation);
+  if (IsKind(fault, Fault::Kind::kRefuse) || IsKind(fault, Fault::Kind::kFailResult)) {
+    return RecordCall(engine_, std::move(entry), fault->code);
+  }
+  std::vector<PerixIdentifierVar> changed;
+  for (const auto& parts : entry.identifiers) changed.emplace_back(parts);
+  std::lock_guard lock(engine_.Lock());
+  if (!sink_) return RecordCall(engine_, std::move(entry), kCodeNotRunning);
+  if (add) {
+    items_.insert(items_.end(), changed.begin(), changed.end());
+    // New items get their current values at once, as the first items did.
+    PostValues(*strand_, this, sink_, Snapshot(changed), std::nullopt);
+  } else {
+    std::erase_if(items_, [&](const PerixIdentifierVar& item) {
+      return std::any_of(changed.begin(), changed.end(), [&](const PerixIdentifierVar& gone) {
+        return SameConnection(item, gone.part(0), gone.part(2)) && gone.part(1) == kKindConnection;
+      });
+    });
+  }
+  return RecordCall(engine_, std::move(entry), 0);
+}
+
+std::uint32_t TagSubscription::End() {
+  JournalEntry entry = CallOf(Operation::SubscriptionEnd);
+  const std::optional<Fault> fault = engine_.Faults().Take(Operation::SubscriptionEnd);
+  if (IsKind(fault, Fault::Kind::kRefuse) || IsKind(fault, Fault::Kind::kFailResult)) {
+    return RecordCall(engine_, std::move(entry), fault->code);
+  }
+  std::lock_guard lock(engine_.Lock());
+  if (!sink_) return RecordCall(engine_, std::move(entry), 0);  // ended before: nothing more to do
+  // Queued deliveries still run; the last step gives the sink back, then the runtime's own reference.
+  Step last;
+  last.run = [sink = std::move(sink_), active = engine_.RemoveSubscription(this)]() mutable {
+    sink.reset();
+    active.reset();
+  };
+  strand_->Post(std::move(last));
+  return RecordCall(engine_, std::move(entry), 0);
+}
+
+ActiveSubscription::ActiveSubscription(TagSubscription* subscription) : subscription_(subscription) {
+  TheCounters().activeSubscriptions.fetch_add(1, std::memory_order_relaxed);
+}
+
+ActiveSubscription::~ActiveSubscription() {
+  TheCounters().activeSubscriptions.fetch_sub(1, std::memory_order_relaxed);
+}
+
+}  // namespace sim::detail
