@@ -1,0 +1,228 @@
+#include "resolution/vant_helper.h"
+
+#include <new>
+#include <utility>
+
+#include "host/cf_core.h"
+#include "host/hmi_runtime.h"
+#include "host/norv_foundation.h"
+#include "host/vant_toolkit.h"
+#include "replies/name_id_reply.h"
+#include "tracing/trace.h"
+#include "tracing/trace_unit.h"
+#include "values/array_variant.h"
+#include "values/cf_string_ex.h"
+
+namespace HmiGfx {
+namespace {
+
+// Every name sent to the name service goes with this kind, whatever the caller's kind.
+constexpr std::uint32_t kNameServiceKind = 34;
+// The kind under which the plug-in knows system names ("PLANT1::").
+constexpr std::uint32_t kSystemKind = 0;
+
+// The text that is looked up and recorded for a name: with systemNames, "::" is appended
+// to a name that does not contain it anywhere.
+CCfString PrepareName(const CCfString& name, bool systemNames) {
+  if (!systemNames) return name;
+  CCfStringEx text(name);
+  if (text.Find(L"::", 0) >= 0) return name;
+  text.Append(L"::");
+  return CCfString(text.Text());
+}
+
+}  // namespace
+
+CVantHelper::~CVantHelper() { systemSource_.Release(); }
+
+// The first test runs without the lock: once sourceHeld_ is set, systemSource_ is never
+// written again. The second test, under the lock, keeps a second thread from replacing a
+// plug-in that the first obtained meanwhile.
+bool CVantHelper::ValidateSystemSource() {
+  if (sourceHeld_.load(std::memory_order_acquire)) return true;
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (sourceHeld_.load(std::memory_order_relaxed)) return true;
+  return AcquireSystemSource();
+}
+
+// Runs under lock_. The plug-in registered under the key is the system source itself.
+bool CVantHelper::AcquireSystemSource() {
+  const CCfString key(L"SystemSource");
+  ICfUnknown* plugin = nullptr;
+  const CFRESULT result = CreateMainPluginByKey(key.GetCFSTR(), &plugin);
+  if (CF_SUCCEEDED(result) && plugin != nullptr) {
+    systemSource_ = CCfPtr<ISystemSource>::Adopt(static_cast<ISystemSource*>(plugin));
+    sourceHeld_.store(true, std::memory_order_release);
+    Tracing::WriteWide(Tracing::kLevelInfo, L"Successfully received ISystemSource Interface ");
+    return true;
+  }
+  if (plugin != nullptr) plugin->Release();  // nothing is kept from a failed request
+  Tracing::WriteWide(Tracing::kLevelFailure, L"Could not receive ISystemSource Interface");
+  return false;
+}
+
+CCfREF CVantHelper::GetIdFromName(std::uint32_t kind, CCfString name) {
+  if (!ValidateSystemSource()) {
+    Tracing::ReportPrecondition(TraceUnit::kVantHelper, "HmiGfx::CVantHelper::GetIdFromName",
+                                "ValidateSystemSource()", "CCfREF()");
+    return CCfREF();
+  }
+  const CCfVariant id = ResolveOne(&ISystemSource::ResolveNames, kind, CCfVariant::String(name), CF_VT_REF);
+  if (id.Type() != CF_VT_REF) return CCfREF();
+  return CCfREF(id.Get().refVal);
+}
+
+CCfString CVantHelper::GetNameFromId(std::uint32_t kind, CCfREF ref) {
+  if (!ValidateSystemSource()) {
+    Tracing::ReportPrecondition(TraceUnit::kVantHelper, "HmiGfx::CVantHelper::GetNameFromId",
+                                "ValidateSystemSource()", "CCfString()");
+    return CCfString();
+  }
+  const CCfVariant name = ResolveOne(&ISystemSource::ResolveIds, kind, CCfVariant(ref), CF_VT_STRING);
+  if (name.Type() != CF_VT_STRING) return CCfString();
+  return CCfString(name.Get());
+}
+
+// Runs without the lock; the caller has made sure the plug-in is held.
+CCfVariant CVantHelper::ResolveOne(ResolveOperation operation, std::uint32_t kind, CCfVariant input,
+                                   CFVARTYPE targetType) {
+  std::vector<CCfVariant> values;
+  values.push_back(std::move(input));
+  CCfPtr<ICfArrayVariant> request;
+  CreateArrayVariant(values, request.OutPtr());
+  CCfVariant value;
+  if (!request) return value;
+
+  CCfPtr<ICfArrayVariant> answer;
+  const CFRESULT result = (systemSource_.get()->*operation)(kind, request.get(), answer.OutPtr());
+  if (CF_FAILED(result) || !answer) return value;
+  answer->GetAt(0, value.Receive());  // a failed GetAt leaves the variant empty
+  if (value.Type() == CF_VT_EMPTY || value.Type() == targetType) return value;
+  if (CF_FAILED(value.ChangeType(targetType))) return CCfVariant();
+  return value;
+}
+
+CFRESULT CVantHelper::GetRefsFromSRefArray(std::uint32_t kind, const CFVARIANT* items, RefList& refs,
+                                           UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames) {
+  if (items == nullptr) return CF_R_INVALID_ARGUMENTS;
+  if (items->vt == CF_VT_SREF) return AddSingleItem(kind, items->srefVal, refs, unresolved, names, systemNames);
+  if (items->vt == (CF_VT_SAFEARRAY | CF_VT_SREF)) {
+    return AddArrayItems(kind, items->parray, refs, unresolved, names, systemNames);
+  }
+  return CF_R_INVALID_ARGUMENTS;
+}
+
+// A single name is looked up at once through the plug-in.
+CFRESULT CVantHelper::AddSingleItem(std::uint32_t kind, SREF item, RefList& refs, UnresolvedNamesMap& unresolved,
+                                    NamesMap& names, bool systemNames) {
+  if (item == nullptr) return CF_R_INVALID_ARGUMENTS;
+  if (item->ref != nullptr) {
+    AddReferenceItem(kind, item->ref, refs, unresolved, names);
+    return CF_S_OK;
+  }
+  if (item->name == nullptr) return CF_R_INVALID_ARGUMENTS;
+  const CCfString name = PrepareName(CCfString::FromCFSTR(item->name), systemNames);
+  const CCfREF ref = GetIdFromName(kind, name);
+  refs.push_back(ref);
+  AddToMaps(ref, name, unresolved, names);
+  return CF_S_OK;
+}
+
+// References are taken in array order; the names are collected and looked up afterwards
+// in one request to the name service. An element with neither is skipped.
+CFRESULT CVantHelper::AddArrayItems(std::uint32_t kind, CFSAFEARRAY* items, RefList& refs,
+                                    UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames) {
+  std::uint32_t count = 0;
+  CfSafeArrayGetElementCount(items, &count);
+  void* data = nullptr;
+  CFRESULT result = CfSafeArrayAccessData(items, &data);
+  if (data == nullptr) return result;
+
+  const auto* elements = static_cast<const SREF*>(data);
+  std::vector<CCfString> pending;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const SREF item = elements[i];
+    if (item == nullptr) continue;
+    if (item->ref != nullptr) {
+      AddReferenceItem(kind, item->ref, refs, unresolved, names);
+      result = CF_S_OK;
+    } else if (item->name != nullptr) {
+      pending.push_back(PrepareName(CCfString::FromCFSTR(item->name), systemNames));
+      result = CF_S_OK;
+    }
+  }
+  CfSafeArrayUnaccessData(items);
+
+  // What the name service does with the names does not change the result.
+  if (!pending.empty()) LookUpPendingNames(pending, refs, unresolved, names);
+  return result;
+}
+
+void CVantHelper::AddReferenceItem(std::uint32_t kind, CFREF ref, RefList& refs, UnresolvedNamesMap& unresolved,
+                                   NamesMap& names) {
+  const CCfREF copy(ref);
+  refs.push_back(copy);
+  AddToMaps(copy, GetNameFromId(kind, copy), unresolved, names);
+}
+
+// Blocks until the name service has answered. A service that is missing, refuses or times
+// out leaves the names unresolved and unrecorded; only the time-out is traced. A name
+// left out of the answer is recorded nowhere.
+void CVantHelper::LookUpPendingNames(const std::vector<CCfString>& pending, RefList& refs,
+                                     UnresolvedNamesMap& unresolved, NamesMap& names) {
+  Hmi::IHmiUnknown* unknown = nullptr;
+  const std::uint32_t found = CHmiRuntime::GetInterface(Hmi::IID_IName, &unknown);
+  const auto service = CCfPtr<Hmi::IHmiUnknown>::Adopt(unknown);
+  if (CF_FAILED(found) || !service) return;
+  auto* nameService = static_cast<Hmi::IName*>(service.get());
+
+  DynVar nameList;
+  DynVar kindList;
+  for (const CCfString& name : pending) {
+    nameList.append(TextVar(name.ToUtf8()));
+    kindList.append(UIntegerVar(kNameServiceKind));
+  }
+  const CCfPtr<CNameIdReply> reply(new (std::nothrow) CNameIdReply());
+  if (!reply) return;
+  if (CF_FAILED(nameService->LookupIdsByName(nameList, kindList, reply.get()))) return;
+
+  if (NorvWaitForSingleEvent(reply->Event(), NORV_INFINITE) == NORV_WAIT_TIMEOUT) {
+    Tracing::WriteLevel(Tracing::kLevelTimeout, "%1 : timeout reading connections",
+                        {Tracing::Arg::Text("HmiGfx::CVantHelper::GetRefsFromSRefArray")});
+    return;
+  }
+  NorvResetEvent(reply->Event());
+  for (const auto& [name, identifier] : reply->NameMap()) {
+    CCfREF ref;
+    CVantToolkit::HmiRef2CfRef(identifier, ref.Slot());
+    const CCfString text(name.toStdWString().c_str());
+    AddToMaps(ref, text, unresolved, names);
+    refs.push_back(ref);
+  }
+}
+
+// A system designation is an SREF or an array of them; any other value designates none.
+CFRESULT CVantHelper::GfxSystemIds2HmiSystemIdArray(const CFVARIANT& systems, DynVar& hostList) {
+  if (systems.vt == CF_VT_EMPTY || (systems.vt & CF_VT_SREF) != CF_VT_SREF) return CF_S_OK;
+
+  RefList refs;
+  UnresolvedNamesMap unresolved;
+  NamesMap names;
+  const CFRESULT result = GetRefsFromSRefArray(kSystemKind, &systems, refs, unresolved, names, true);
+  if (CF_FAILED(result)) {
+    Tracing::ReportPrecondition(TraceUnit::kVantHelper, "HmiGfx::CVantHelper::GfxSystemIds2HmiSystemIdArray",
+                                "CF_SUCCEEDED(result)", "result");
+    return result;
+  }
+  // A null reference still takes its place, as system 0.
+  for (const CCfREF& ref : refs) hostList.append(UIntegerVar(ref.Part(0)));
+  return CF_S_OK;
+}
+
+void CVantHelper::AddToMaps(const CCfREF& ref, const CCfString& name, UnresolvedNamesMap& unresolved,
+                            NamesMap& names) {
+  if (!name.IsEmpty() && ref.IsNull()) unresolved.insert_or_assign(name, ref);
+  if (!ref.IsNull()) names.insert_or_assign(ref, name);
+}
+
+}  // namespace HmiGfx

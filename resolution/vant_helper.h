@@ -1,0 +1,75 @@
+// The name resolver: client items into framework references, system designations into
+// host system ids.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "host/cf_types.h"
+#include "host/hmi_variables.h"
+#include "host/system_source.h"
+#include "resolution/name_maps.h"
+#include "values/cf_ptr.h"
+#include "values/cf_ref.h"
+#include "values/cf_string.h"
+#include "values/cf_variant.h"
+
+namespace HmiGfx {
+
+// Resolves SREF items into references and records each reference <-> name pair in the
+// caller's maps. Single names and references go to the "SystemSource" plug-in, obtained on
+// first use and then held for the resolver's life; the names of an array go to the
+// runtime's name service in one request, and that lookup blocks the calling thread until
+// the answer has arrived. Its owner (broker, command, subscription handle) may call it from
+// several threads; only the acquisition of the plug-in is locked.
+class CVantHelper {
+ public:
+  CVantHelper() = default;
+  ~CVantHelper();
+  CVantHelper(const CVantHelper&) = delete;
+  CVantHelper& operator=(const CVantHelper&) = delete;
+
+  // True when the plug-in is held afterwards. A failed attempt is not remembered.
+  bool ValidateSystemSource();
+  // A null reference when the name is not known or the plug-in is missing.
+  CCfREF GetIdFromName(std::uint32_t kind, CCfString name);
+  // An empty string when the reference is not known or the plug-in is missing.
+  CCfString GetNameFromId(std::uint32_t kind, CCfREF ref);
+
+  // items: type 52 (one SREF) or 0x2034 (an array of SREF); anything else gives
+  // CF_R_INVALID_ARGUMENTS. With systemNames, a name without "::" gets "::" appended
+  // before it is looked up and recorded. refs receives the items that carry a reference
+  // first, in item order, then the name-service answers, ascending by name.
+  CFRESULT GetRefsFromSRefArray(std::uint32_t kind, const CFVARIANT* items, RefList& refs,
+                                UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames);
+
+  // Appends one UIntegerVar (the reference's first part) per system designation.
+  CFRESULT GfxSystemIds2HmiSystemIdArray(const CFVARIANT& systems, DynVar& hostList);
+
+ private:
+  using ResolveOperation = CFRESULT (ISystemSource::*)(std::uint32_t, ICfArrayVariant*, ICfArrayVariant**);
+
+  // Element 0 of the plug-in's answer for one input value, converted to targetType, or
+  // an empty variant.
+  CCfVariant ResolveOne(ResolveOperation operation, std::uint32_t kind, CCfVariant input, CFVARTYPE targetType);
+  bool AcquireSystemSource();
+
+  CFRESULT AddSingleItem(std::uint32_t kind, SREF item, RefList& refs, UnresolvedNamesMap& unresolved,
+                         NamesMap& names, bool systemNames);
+  CFRESULT AddArrayItems(std::uint32_t kind, CFSAFEARRAY* items, RefList& refs, UnresolvedNamesMap& unresolved,
+                         NamesMap& names, bool systemNames);
+  void AddReferenceItem(std::uint32_t kind, CFREF ref, RefList& refs, UnresolvedNamesMap& unresolved,
+                        NamesMap& names);
+  void LookUpPendingNames(const std::vector<CCfString>& pending, RefList& refs, UnresolvedNamesMap& unresolved,
+                          NamesMap& names);
+
+  static void AddToMaps(const CCfREF& ref, const CCfString& name, UnresolvedNamesMap& unresolved, NamesMap& names);
+
+  std::recursive_mutex lock_;           // guards the acquisition of systemSource_
+  CCfPtr<ISystemSource> systemSource_;  // written once under lock_, never changed after
+  std::atomic<bool> sourceHeld_{false};  // set (release) after systemSource_ is written
+};
+
+}  // namespace HmiGfx

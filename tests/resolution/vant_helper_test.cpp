@@ -1,0 +1,260 @@
+// The name resolver: single items through the plug-in, arrays of names through one request
+// to the name service, and what each kind of failure leaves in the caller's lists and maps.
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/foundation_control.h"
+#include "platform/system_source/system_source_control.h"
+#include "tests/resolution/vant_helper_fixture.h"
+#include "values/cf_safe_array.h"
+#include "values/cf_string.h"
+
+namespace HmiGfx::Testing {
+namespace {
+
+using namespace sim_test::plant;
+using sim::Operation;
+
+const char* const kTimeoutText = "HmiGfx::CVantHelper::GetRefsFromSRefArray : timeout reading connections";
+
+TEST_F(VantHelperTest, SingleReferenceIsRecordedWithItsName) {
+  const Outcome outcome = Resolve(Helper(), kConnectionKind, Single(RefItem(IdParts(kPlant2Scanner))), false);
+  EXPECT_EQ(outcome.result, 0u);
+  EXPECT_EQ(outcome.refs, std::vector<RefWords>{IdParts(kPlant2Scanner)});
+  EXPECT_EQ(outcome.names, (std::map<std::string, RefWords>{{kPlant2Scanner, IdParts(kPlant2Scanner)}}));
+  EXPECT_TRUE(outcome.unresolved.empty());
+  EXPECT_TRUE(Calls(Operation::LookupIdsByName).empty()) << "single items never go to the name service";
+}
+
+TEST_F(VantHelperTest, SingleNames) {
+  struct Case {
+    const char* name;
+    std::uint32_t kind;
+    bool systemNames;
+    std::string recorded;  // the prepared name, as looked up and recorded
+    std::optional<RefWords> found;
+  };
+  const std::vector<Case> cases = {
+      {kPlant1Plc2, kConnectionKind, false, kPlant1Plc2, IdParts(kPlant1Plc2)},
+      {kUnknownConnection, kConnectionKind, false, kUnknownConnection, std::nullopt},
+      {kPlant1, kSystemKind, true, "PLANT1::", SystemRef(kPlant1Id)},
+      {kPlant1Plc2, kConnectionKind, true, kPlant1Plc2, IdParts(kPlant1Plc2)},  // "::" present: unchanged
+      {"X::", kSystemKind, true, "X::", std::nullopt},
+      {kPlant1, kSystemKind, false, kPlant1, std::nullopt},  // without the flag nothing is appended
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(std::string(testCase.name) + (testCase.systemNames ? " (system names)" : ""));
+    const Outcome outcome = Resolve(Helper(), testCase.kind, Single(NameItem(testCase.name)), testCase.systemNames);
+    EXPECT_EQ(outcome.result, 0u);
+    EXPECT_EQ(outcome.refs, std::vector<RefWords>{testCase.found.value_or(kNullWords)});
+    if (testCase.found) {
+      EXPECT_EQ(outcome.names, (std::map<std::string, RefWords>{{testCase.recorded, *testCase.found}}));
+      EXPECT_TRUE(outcome.unresolved.empty());
+    } else {
+      EXPECT_TRUE(outcome.names.empty());
+      EXPECT_EQ(outcome.unresolved, std::vector<std::string>{testCase.recorded});
+      EXPECT_EQ(outcome.unresolvedWithReference, 0u) << "an unresolved name maps to the null REF";
+    }
+  }
+  EXPECT_TRUE(Calls(Operation::LookupIdsByName).empty());
+}
+
+TEST_F(VantHelperTest, ArrayTakesReferencesFirstAndLooksNamesUpInOneRequest) {
+  const CCfVariant items = ArrayOf({RefItem(IdParts(kPlant1Plc1)), NameItem(kPlant2Gateway), CCfSREF(), EmptyItem(),
+                                    NameItem(kPlant1Drive7), RefItem(IdParts(kPlant2Scanner))});
+  const Outcome outcome = Resolve(Helper(), kConnectionKind, items, false);
+  EXPECT_EQ(outcome.result, 0u);
+  // The batch answers follow the references, ascending by name.
+  EXPECT_EQ(outcome.refs, (std::vector<RefWords>{IdParts(kPlant1Plc1), IdParts(kPlant2Scanner), IdParts(kPlant1Drive7),
+                                              IdParts(kPlant2Gateway)}));
+  EXPECT_EQ(outcome.names, (std::map<std::string, RefWords>{{kPlant1Plc1, IdParts(kPlant1Plc1)},
+                                                         {kPlant2Scanner, IdParts(kPlant2Scanner)},
+                                                         {kPlant1Drive7, IdParts(kPlant1Drive7)},
+                                                         {kPlant2Gateway, IdParts(kPlant2Gateway)}}));
+  EXPECT_TRUE(outcome.unresolved.empty());
+
+  const std::vector<sim::JournalEntry> lookups = Calls(Operation::LookupIdsByName);
+  ASSERT_EQ(lookups.size(), 1u);
+  EXPECT_EQ(lookups[0].names, (std::vector<std::string>{kPlant2Gateway, kPlant1Drive7})) << "in element order";
+  EXPECT_EQ(lookups[0].kinds, (std::vector<std::uint32_t>{34, 34})) << "the name service always gets kind 34";
+}
+
+TEST_F(VantHelperTest, BatchNamesTakeTheSystemNameFlagAndUnknownNamesAreDropped) {
+  const CCfVariant items = ArrayOf({NameItem(kPlant1Plc2), NameItem(kPlant2), NameItem(kUnknownConnection)});
+  const Outcome outcome = Resolve(Helper(), kSystemKind, items, true);
+  EXPECT_EQ(outcome.result, 0u);
+
+  const std::vector<sim::JournalEntry> lookups = Calls(Operation::LookupIdsByName);
+  ASSERT_EQ(lookups.size(), 1u);
+  EXPECT_EQ(lookups[0].names, (std::vector<std::string>{kPlant1Plc2, "PLANT2::", kUnknownConnection}));
+  // Whatever the name service left out of its answer is recorded nowhere.
+  for (const RefWords& ref : outcome.refs) EXPECT_NE(ref, kNullWords);
+  EXPECT_EQ(outcome.names.count(kUnknownConnection), 0u);
+  EXPECT_TRUE(outcome.unresolved.empty());
+  EXPECT_EQ(outcome.names.at(kPlant1Plc2), IdParts(kPlant1Plc2));
+  EXPECT_EQ(outcome.refs.size(), outcome.names.size());
+}
+
+TEST_F(VantHelperTest, RefusedItemsAppendNothingAndTraceNothing) {
+  CCfSafeArray strings(CF_VT_STRING, 1, 1, 0);
+  CCfVariant stringArray;
+  stringArray.AttachArray(strings);
+  CFVARIANT sharedRef{};
+  CCfSREF reference = RefItem(IdParts(kPlant1Plc1));
+  sharedRef.vt = CF_VT_SREF | CF_VT_BYREF;
+  sharedRef.byref = &reference;
+  CFVARIANT noSref{};
+  noSref.vt = CF_VT_SREF;
+
+  struct Case {
+    const char* name;
+    const CFVARIANT* items;
+  };
+  const CCfVariant number(7u);
+  const CCfVariant empty;
+  const CCfVariant text = CCfVariant::String(CCfString(L"PLANT1::PLC1"));
+  const CCfVariant neither = Single(EmptyItem());
+  const std::vector<Case> cases = {
+      {"type 8", &number.Get()},         {"empty", &empty.Get()},
+      {"string", &text.Get()},           {"array of strings", &stringArray.Get()},
+      {"SREF by reference", &sharedRef}, {"SREF with neither REF nor name", &neither.Get()},
+      {"type 52 without SREF", &noSref}, {"no variant", nullptr},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    const Outcome outcome = ResolveRaw(Helper(), kConnectionKind, testCase.items, false);
+    EXPECT_EQ(outcome.result, CF_R_INVALID_ARGUMENTS);
+    EXPECT_TRUE(outcome.refs.empty());
+    EXPECT_TRUE(outcome.names.empty());
+    EXPECT_TRUE(outcome.unresolved.empty());
+  }
+  EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(VantHelperTest, PluginMissingThenPresent) {
+  system_source_standin::SetAvailable(false);
+  EXPECT_TRUE(Helper().GetIdFromName(kConnectionKind, CCfString(L"PLANT1::PLC1")).IsNull());
+  EXPECT_EQ(Texts(), (std::vector<std::string>{
+                         "Could not receive ISystemSource Interface",
+                         "Precondition unsatisfied. Function: HmiGfx::CVantHelper::GetIdFromName, Condition: "
+                         "ValidateSystemSource(). Will return CCfREF()"}));
+  EXPECT_EQ(TextsAtLevel(2), std::vector<std::string>{"Could not receive ISystemSource Interface"});
+
+  ClearTraces();
+  EXPECT_TRUE(Helper().GetNameFromId(kConnectionKind, CCfREF(RefItem(IdParts(kPlant1Plc1)).Get()->ref)).IsEmpty());
+  EXPECT_EQ(Texts(), (std::vector<std::string>{
+                         "Could not receive ISystemSource Interface",
+                         "Precondition unsatisfied. Function: HmiGfx::CVantHelper::GetNameFromId, Condition: "
+                         "ValidateSystemSource(). Will return CCfString()"}))
+      << "a failed attempt is not remembered";
+
+  ClearTraces();
+  system_source_standin::SetAvailable(true);
+  EXPECT_EQ(PartsOf(Helper().GetIdFromName(kConnectionKind, CCfString(L"PLANT1::PLC1"))), IdParts(kPlant1Plc1));
+  EXPECT_EQ(TextsAtLevel(5), std::vector<std::string>{"Successfully received ISystemSource Interface "});
+  EXPECT_EQ(Texts().size(), 1u);
+
+  ClearTraces();
+  EXPECT_EQ(Helper().GetNameFromId(kConnectionKind, CCfREF(RefItem(IdParts(kPlant1Plc1)).Get()->ref)).ToUtf8(),
+            kPlant1Plc1);
+  EXPECT_TRUE(Texts().empty()) << "the plug-in is held once obtained";
+}
+
+TEST_F(VantHelperTest, PluginMissingLeavesSingleItemsUnresolved) {
+  system_source_standin::SetAvailable(false);
+  const Outcome byName = Resolve(Helper(), kConnectionKind, Single(NameItem(kPlant1Plc1)), false);
+  EXPECT_EQ(byName.result, 0u);
+  EXPECT_EQ(byName.refs, std::vector<RefWords>{kNullWords});
+  EXPECT_EQ(byName.unresolved, std::vector<std::string>{kPlant1Plc1});
+
+  const Outcome byRef = Resolve(Helper(), kConnectionKind, Single(RefItem(IdParts(kPlant1Plc1))), false);
+  EXPECT_EQ(byRef.result, 0u);
+  EXPECT_EQ(byRef.refs, std::vector<RefWords>{IdParts(kPlant1Plc1)});
+  // A resolved reference is recorded even when no name was found for it.
+  EXPECT_EQ(byRef.names, (std::map<std::string, RefWords>{{"", IdParts(kPlant1Plc1)}}));
+  EXPECT_TRUE(byRef.unresolved.empty());
+}
+
+TEST_F(VantHelperTest, NameServiceFailuresDropThePendingNames) {
+  struct Case {
+    const char* name;
+    Operation operation;
+    sim::Fault fault;
+  };
+  const std::vector<Case> cases = {
+      {"name service missing", Operation::GetNameInterface, sim_test::InterfaceMissing()},
+      {"name service null", Operation::GetNameInterface, sim_test::InterfaceNull()},
+      {"request refused", Operation::LookupIdsByName, sim_test::Refuse()},
+      {"failure answer", Operation::LookupIdsByName, sim_test::FailResult()},
+      {"null lists", Operation::LookupIdsByName, sim_test::NullList()},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    Inject(testCase.operation, testCase.fault);
+    const Outcome outcome =
+        Resolve(Helper(), kConnectionKind, ArrayOf({NameItem(kPlant1Plc2), RefItem(IdParts(kPlant1Plc1))}), false);
+    EXPECT_EQ(outcome.result, 0u) << "the batch lookup does not change the result";
+    EXPECT_EQ(outcome.refs, std::vector<RefWords>{IdParts(kPlant1Plc1)});
+    EXPECT_EQ(outcome.names, (std::map<std::string, RefWords>{{kPlant1Plc1, IdParts(kPlant1Plc1)}}));
+    EXPECT_TRUE(outcome.unresolved.empty());
+    ASSERT_TRUE(Sim().WaitIdle());
+    Sim().ClearFaults();
+  }
+  for (const std::string& text : Texts()) EXPECT_NE(text, kTimeoutText);
+}
+
+TEST_F(VantHelperTest, NameServiceTimeOutIsTracedAndDropsTheNames) {
+  norv_standin::TimeOutNextWaits(1);
+  const Outcome outcome = Resolve(Helper(), kConnectionKind, ArrayOf({NameItem(kPlant1Plc2)}), false);
+  EXPECT_EQ(outcome.result, 0u);
+  EXPECT_TRUE(outcome.refs.empty());
+  EXPECT_TRUE(outcome.names.empty());
+  EXPECT_TRUE(outcome.unresolved.empty());
+  EXPECT_EQ(TextsAtLevel(3), std::vector<std::string>{kTimeoutText});
+  EXPECT_EQ(Calls(Operation::LookupIdsByName).size(), 1u);
+}
+
+TEST_F(VantHelperTest, NameServiceAnsweringInParts) {
+  const std::vector<std::pair<const char*, sim::Fault>> cases = {
+      {"two parts", sim_test::Parts(2)},
+      {"three parts", sim_test::Parts(3)},
+      {"parts from different threads", sim_test::PartsFromThreads(3)},
+  };
+  for (const auto& [name, fault] : cases) {
+    SCOPED_TRACE(name);
+    Inject(Operation::LookupIdsByName, fault);
+    const Outcome outcome = Resolve(Helper(), kConnectionKind,
+                                    ArrayOf({NameItem(kPlant2Scanner), NameItem(kPlant1Plc1), NameItem(kPlant2Plc1)}),
+                                    false);
+    EXPECT_EQ(outcome.result, 0u);
+    EXPECT_EQ(outcome.refs, (std::vector<RefWords>{IdParts(kPlant1Plc1), IdParts(kPlant2Plc1), IdParts(kPlant2Scanner)}));
+    EXPECT_EQ(outcome.names.size(), 3u);
+    ASSERT_TRUE(Sim().WaitIdle());
+    Sim().ClearFaults();
+  }
+}
+
+// The first use from several threads at once obtains the plug-in once; the lookups that
+// follow run on all of them without the lock.
+TEST_F(VantHelperTest, ConcurrentFirstUseObtainsThePluginOnce) {
+  constexpr int kThreads = 8;
+  std::latch start(kThreads);
+  std::vector<RefWords> found(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      start.arrive_and_wait();
+      found[static_cast<std::size_t>(i)] = PartsOf(Helper().GetIdFromName(kConnectionKind, CCfString(L"PLANT2::PLC1")));
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const RefWords& parts : found) EXPECT_EQ(parts, IdParts(kPlant2Plc1));
+  EXPECT_EQ(TextsAtLevel(5), std::vector<std::string>{"Successfully received ISystemSource Interface "});
+}
+
+}  // namespace
+}  // namespace HmiGfx::Testing
