@@ -20,7 +20,9 @@ class PluginExportsTest : public ::testing::Test {
     ASSERT_NE(create_, nullptr);
   }
   void TearDown() override {
-    if (library_ != nullptr) EXPECT_EQ(dlclose(library_), 0);
+    if (library_ != nullptr) {
+      EXPECT_EQ(dlclose(library_), 0);
+    }
   }
 
   void* library_ = nullptr;
