@@ -30,12 +30,13 @@ class VantHelperTest : public sim_test::SimRuntimeFixture {
     capture_.emplace();
   }
 
-  // The resolver goes first: it holds the plug-in, which the base fixture counts.
+  // The resolver goes first: it holds the plug-in, which the base fixture counts. Events
+  // are counted last, once the runtime has dropped its own references on late reply sinks.
   void TearDown() override {
     helper_.reset();
     capture_.reset();
-    EXPECT_EQ(norv_standin::LiveEvents(), liveEvents_) << "every reply sink destroyed its event";
     SimRuntimeFixture::TearDown();
+    EXPECT_EQ(norv_standin::LiveEvents(), liveEvents_) << "every reply sink destroyed its event";
   }
 
   CVantHelper& Helper() { return *helper_; }
