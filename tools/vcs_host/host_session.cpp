@@ -25,9 +25,39 @@ std::vector<sim::Operation> WaitsFor(const std::vector<ItemText>& items, std::ve
   return waits;
 }
 
+std::size_t CallsOf(sim::Operation operation) {
+  const std::vector<sim::JournalEntry> journal = sim::SimRuntime::Instance().Journal();
+  return static_cast<std::size_t>(std::count_if(journal.begin(), journal.end(), [operation](const sim::JournalEntry& entry) {
+    return entry.operation == operation;
+  }));
+}
+
+// Operations whose answer the module waits for (the others answer in the call).
+bool AnswersLater(sim::Operation operation) {
+  return !IsServiceLookup(operation) && operation != sim::Operation::SubscriptionAdd &&
+         operation != sim::Operation::SubscriptionRemove && operation != sim::Operation::SubscriptionEnd;
+}
+
 std::string CodeWithName(std::uint32_t code) {
   const std::string name = ResultName(code);
   return HexCode(code) + (name.empty() ? "" : " " + name);
+}
+
+std::string FaultDescription(const FaultRequest& request) {
+  const sim::Fault fault = ToSimFault(request);
+  const std::string parts = std::to_string(fault.parts) + " parts";
+  switch (fault.kind) {
+    case sim::Fault::Kind::kInterfaceMissing: return "hand out no service (" + CodeWithName(fault.code) + ")";
+    case sim::Fault::Kind::kInterfaceNull: return "hand out a null service";
+    case sim::Fault::Kind::kRefuse: return "refuse the call with " + CodeWithName(fault.code);
+    case sim::Fault::Kind::kFailResult: return "answer with the failure " + CodeWithName(fault.code);
+    case sim::Fault::Kind::kNullList: return "answer without a list";
+    case sim::Fault::Kind::kNeverAnswer: return "never answer (the module's wait times out)";
+    case sim::Fault::Kind::kLate: return "answer after " + std::to_string(fault.delay.count()) + " ms";
+    case sim::Fault::Kind::kParts: return "answer in " + parts;
+    case sim::Fault::Kind::kPartsFromThreads: return "answer in " + parts + ", each from another thread";
+  }
+  return "misbehave";
 }
 
 }  // namespace
@@ -35,7 +65,10 @@ std::string CodeWithName(std::uint32_t code) {
 HostSession::HostSession(HmiGfx::IConnectionSource* source, HostOutput& output, Options options)
     : source_(source), output_(output), options_(options), caller_(std::this_thread::get_id()) {}
 
-HostSession::~HostSession() { EndSubscription(); }
+HostSession::~HostSession() {
+  if (subscription_ != nullptr) subscription_->Unsubscribe();
+  EndSubscription();
+}
 
 template <class Callback, class Call>
 bool HostSession::Request(const std::string& operation, Call call, std::string* error) {
@@ -55,6 +88,7 @@ bool HostSession::Request(const std::string& operation, Call call, std::string* 
 
 void HostSession::Finish(const std::string& operation, std::uint32_t returned,
                          const std::vector<Completion>& completions) {
+  SettleTimeOut();
   if (returned != 0 || output_.Json()) output_.CallResult(operation, returned);
   for (const Completion& completion : completions) output_.Completion(completion);
   if (returned == 0 && completions.empty()) output_.Note(operation + ": the module ended the request without a callback");
@@ -111,8 +145,20 @@ bool HostSession::PrepareTimeOut(std::vector<sim::Operation> waits, std::vector<
     output_.Note("(names given as REFs, so that the module's first wait is the one that times out)");
   }
   pendingTimeOuts_.erase(operation);
+  armed_ = Armed{operation, CallsOf(operation)};
   norv_standin::TimeOutNextWaits(1);
   return true;
+}
+
+void HostSession::SettleTimeOut() {
+  if (!armed_) return;
+  norv_standin::ClearWaitHooks();
+  if (CallsOf(armed_->operation) == armed_->callsBefore) {
+    // The module did not get as far as the runtime call: the fault waits for the next one.
+    pendingTimeOuts_.insert(armed_->operation);
+    output_.Note("(the module did not call " + OperationWord(armed_->operation) + "; the time-out stays armed)");
+  }
+  armed_.reset();
 }
 
 bool HostSession::Read(const Verb& verb, std::string* error) {
@@ -124,10 +170,9 @@ bool HostSession::Read(const Verb& verb, std::string* error) {
 }
 
 bool HostSession::Find(const Verb& verb, std::string* error) {
-  if (!PrepareTimeOut(WaitsFor(verb.items, {sim::Operation::ReadObjects, sim::Operation::ReadDetails}), nullptr,
-                      error)) {
-    return false;
-  }
+  // Only several systems go as an array, whose names the module looks up first.
+  const std::vector<sim::Operation> reads = {sim::Operation::ReadObjects, sim::Operation::ReadDetails};
+  if (!PrepareTimeOut(verb.items.size() > 1 ? WaitsFor(verb.items, reads) : reads, nullptr, error)) return false;
   // One system goes as a single SREF, several as an array of them; none: all systems.
   OwnedVariant systems = verb.items.size() > 1 ? MakeSrefArray(verb.items) : OwnedVariant();
   if (verb.items.size() == 1) {
@@ -197,7 +242,9 @@ bool HostSession::Subscribe(const Verb& verb, std::string* error) {
   if (!PrepareTimeOut(WaitsFor(items, {sim::Operation::SubscribeTags}), &items, error)) return false;
   const OwnedVariant array = MakeSrefArray(items);
   // Notifications print as they come; those that arrive during the call are its outcome.
-  auto inbox = std::make_shared<RequestInbox>([this](const Completion& completion) { output_.Completion(completion); });
+  // The output outlives the session and the subscription (the runtime drops it at the end).
+  HostOutput& output = output_;
+  auto inbox = std::make_shared<RequestInbox>([&output](const Completion& completion) { output.Completion(completion); });
   notifications_ = new NotificationCallback(inbox, "subscribe", caller_);
   const CFRESULT returned = source_->Subscribe(array.get(), notifications_, &subscription_);
   Finish("subscribe", returned, inbox->Completions());
@@ -212,8 +259,11 @@ bool HostSession::ChangeSubscription(const Verb& verb, std::string* error) {
     return false;
   }
   const bool add = verb.kind == VerbKind::kAdd;
-  const OwnedVariant array = MakeSrefArray(verb.items);
+  std::vector<ItemText> items = verb.items;
+  if (!PrepareTimeOut(WaitsFor(items, {}), &items, error)) return false;
+  const OwnedVariant array = MakeSrefArray(items);
   const CFRESULT returned = add ? subscription_->AddItems(array.get()) : subscription_->RemoveItems(array.get());
+  SettleTimeOut();
   output_.CallResult(verb.word, returned);
   last_ = Outcome{verb.word, returned, {}};
   return true;
@@ -253,13 +303,16 @@ bool HostSession::Fault(const Verb& verb, std::string* error) {
     *error = "fault: a time-out is shown once; \"never\" cannot be sticky";
     return false;
   }
+  if (fault.word == FaultWord::kNever && !AnswersLater(fault.operation)) {
+    *error = "fault: the module does not wait for " + OperationWord(fault.operation) + ", so it cannot time out";
+    return false;
+  }
   runtime.InjectFault(fault.operation, ToSimFault(fault));
+  // A later fault for the same operation replaces the earlier one, a time-out among them.
+  pendingTimeOuts_.erase(fault.operation);
   if (fault.word == FaultWord::kNever) pendingTimeOuts_.insert(fault.operation);
-  const sim::Fault simFault = ToSimFault(fault);
-  output_.Note("fault: " + std::string(fault.sticky ? "every" : "the next") + " " + OperationWord(fault.operation) +
-               " will " + FaultWordText(fault.word) +
-               (fault.word == FaultWord::kFail || fault.word == FaultWord::kRefuse ? " with " + CodeWithName(simFault.code)
-                                                                                   : std::string()));
+  output_.Note("fault: " + std::string(fault.sticky ? "every " : "the next ") + OperationWord(fault.operation) +
+               " will " + FaultDescription(fault));
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -69,7 +70,15 @@ class HostSession {
   // Arms the time-out of a "never" fault when this request's first wait for the runtime is
   // the faulted one. Names that the module would look up first are given as REFs then.
   bool PrepareTimeOut(std::vector<sim::Operation> waits, std::vector<ItemText>* items, std::string* error);
+  // After the request: disarms the time-out, and keeps it for later when the module never
+  // made the faulted call.
+  void SettleTimeOut();
   void EndSubscription();
+
+  struct Armed {
+    sim::Operation operation;
+    std::size_t callsBefore;
+  };
 
   HmiGfx::IConnectionSource* const source_;
   HostOutput& output_;
@@ -77,7 +86,8 @@ class HostSession {
   const std::thread::id caller_;
   HmiGfx::IConnectionSourceSubscription* subscription_ = nullptr;  // the host's reference
   NotificationCallback* notifications_ = nullptr;                   // the host's reference
-  std::set<sim::Operation> pendingTimeOuts_;
+  std::set<sim::Operation> pendingTimeOuts_;  // "never" faults whose time-out is not armed yet
+  std::optional<Armed> armed_;                 // the time-out armed for the request under way
   Outcome last_;
   bool quit_ = false;
   bool stuck_ = false;
