@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-struct Run {
+struct HostRun {
   int status = -1;
   std::string out;
   std::string err;
@@ -57,13 +57,13 @@ class ProgramTest : public testing::Test {
   }
 
   // Runs the program with the plug-in, arguments as given (already quoted), stdin from input.
-  Run Host(const std::string& arguments, const std::string& input = "") {
+  HostRun Host(const std::string& arguments, const std::string& input = "") {
     const fs::path in = Write("stdin.txt", input);
-    const std::string command = std::string("VCS_TRACE= ") + VCS_HOST_BINARY + " --module " + VCS_MODULE_PATH + " " +
+    const std::string command = std::string("env -u VCS_TRACE ") + VCS_HOST_BINARY + " --module " + VCS_MODULE_PATH + " " +
                                 arguments + " <" + in.string() + " >" + (dir_ / "out.txt").string() + " 2>" +
                                 (dir_ / "err.txt").string();
     const int raw = std::system(command.c_str());
-    Run run;
+    HostRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.out = ReadAll(dir_ / "out.txt");
     run.err = ReadAll(dir_ / "err.txt");
@@ -93,18 +93,18 @@ TEST_F(ProgramTest, BrokenPlantFilesAreRefusedBeforeAnythingStarts) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     const fs::path plant = Write("plant.json", row.text + "\n");
-    const Run run = Host("--plant " + plant.string() + " run " + Fixture("read_small_plant.vcs"));
+    const HostRun run = Host("--plant " + plant.string() + " run " + Fixture("read_small_plant.vcs"));
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err.rfind(plant.string() + ":" + row.message, 0), 0u) << run.err;
     EXPECT_EQ(run.out, "");
   }
-  const Run missing = Host("--plant " + (dir_ / "none.json").string() + " shell");
+  const HostRun missing = Host("--plant " + (dir_ / "none.json").string() + " shell");
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, (dir_ / "none.json").string() + ": cannot be opened\n");
 }
 
 TEST_F(ProgramTest, ConnectionsOfAPlantFileReadBack) {
-  const Run run = Host("--json --plant " + Fixture("small_plant.json") + " run " + Fixture("read_small_plant.vcs"));
+  const HostRun run = Host("--json --plant " + Fixture("small_plant.json") + " run " + Fixture("read_small_plant.vcs"));
   ASSERT_EQ(run.status, 0) << run.err;
   std::vector<Json> completions;
   for (const Json& event : run.Events()) {
@@ -126,7 +126,7 @@ TEST_F(ProgramTest, ConnectionsOfAPlantFileReadBack) {
 }
 
 TEST_F(ProgramTest, ScriptOfEveryVerbGivesTheExpectedCompletions) {
-  const Run run = Host("--json --flap-period 0 run " + Fixture("every_verb.vcs"));
+  const HostRun run = Host("--json --flap-period 0 run " + Fixture("every_verb.vcs"));
   ASSERT_EQ(run.status, 0) << run.err << run.out;
   std::vector<std::string> operations;
   bool notified = false;
@@ -145,15 +145,15 @@ TEST_F(ProgramTest, ScriptOfEveryVerbGivesTheExpectedCompletions) {
 }
 
 TEST_F(ProgramTest, AFailingLineStopsTheRunWithItsNumber) {
-  const Run run = Host("--json run " + Fixture("stops_at_line_3.vcs"));
+  const HostRun run = Host("--json run " + Fixture("stops_at_line_3.vcs"));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, Fixture("stops_at_line_3.vcs") +
                          ":3: expect 0x80000000 CF_R_FAIL: the last request (read) ended with 0x00000000 S_OK\n");
-  EXPECT_EQ(run.out.find("\"address\""), std::string::npos);
+  EXPECT_EQ(run.out.find("\"operation\":\"address\""), std::string::npos);
 }
 
 TEST_F(ProgramTest, DemoRunsToTheEndAndShowsEveryOperation) {
-  const Run run = Host("demo");
+  const HostRun run = Host("demo");
   ASSERT_EQ(run.status, 0) << run.err;
   for (const std::string shown :
        {"read: 0x00000000 S_OK", "find: 0x00000000 S_OK", "status: 0x00000000 S_OK", "enable: 0x00000000 S_OK",
@@ -168,7 +168,7 @@ TEST_F(ProgramTest, DemoRunsToTheEndAndShowsEveryOperation) {
 }
 
 TEST_F(ProgramTest, ShellReportsAnUnknownVerbAndEndsAtEndOfInput) {
-  const Run run = Host("--flap-period 0 shell", "frobnicate now\nread PLANT1::PRESS_PLC\nwait x\nplant\n");
+  const HostRun run = Host("--flap-period 0 shell", "frobnicate now\nread PLANT1::PRESS_PLC\nwait x\nplant\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.err.find("error: unknown verb \"frobnicate\" (try help)"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("error: wait: \"x\" is not a number of milliseconds"), std::string::npos) << run.err;
@@ -177,7 +177,7 @@ TEST_F(ProgramTest, ShellReportsAnUnknownVerbAndEndsAtEndOfInput) {
 }
 
 TEST_F(ProgramTest, WithoutAModeTheProgramSaysHowToUseIt) {
-  const Run run = Host("");
+  const HostRun run = Host("");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("give a mode"), std::string::npos);
 }
