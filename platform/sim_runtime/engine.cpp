@@ -75,7 +75,7 @@ std::uint32_t Engine::Provide(const UuidVar& interfaceId, Hmi::IHmiUnknown** out
 
 std::shared_ptr<Strand> Engine::NewStrand() {
   auto strand = std::make_shared<Strand>(*pool_);
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(strandsMutex_);
   std::erase_if(strands_, [](const std::weak_ptr<Strand>& s) { return s.expired(); });
   strands_.push_back(strand);
   return strand;
@@ -145,7 +145,7 @@ void Engine::Reset() {
 void Engine::ClearStrands() {
   std::vector<std::shared_ptr<Strand>> live;
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(strandsMutex_);
     for (const auto& weak : strands_) {
       if (auto strand = weak.lock()) live.push_back(std::move(strand));
     }

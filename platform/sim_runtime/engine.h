@@ -63,7 +63,9 @@ class Engine {
   std::vector<std::shared_ptr<ActiveSubscription>> subscriptions_;    // guarded by mutex_
   StatusListener listener_;                                           // guarded by mutex_
   std::vector<std::shared_ptr<void>> parked_;                         // guarded by mutex_
-  std::vector<std::weak_ptr<Strand>> strands_;                        // guarded by mutex_
+  // A leaf lock of its own: strands are made with and without mutex_ held.
+  std::mutex strandsMutex_;
+  std::vector<std::weak_ptr<Strand>> strands_;                        // guarded by strandsMutex_
   FaultTable faults_;
   Journal journal_;
   // Freed only when its threads have ended (see the destructor).

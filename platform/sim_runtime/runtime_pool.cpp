@@ -70,7 +70,8 @@ void RuntimePool::Run(int index) {
       continue;
     }
     if (next->due > Clock::now()) {
-      changed_.wait_until(lock, next->due);
+      const Clock::time_point due = next->due;  // a copy: another thread may take the task meanwhile
+      changed_.wait_until(lock, due);
       continue;
     }
     Task task = std::move(next->task);

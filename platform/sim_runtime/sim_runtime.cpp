@@ -17,10 +17,9 @@ SimRuntime& SimRuntime::Instance() {
 
 SimRuntime::SimRuntime() : state_(new State()) {}
 
-SimRuntime::~SimRuntime() {
-  hmi_standin::ClearInterfaceProvider();
-  delete state_;
-}
+// Runs at process exit. The runtime API's provider slot is not touched here: it was made
+// after this object, so it is already gone.
+SimRuntime::~SimRuntime() { delete state_; }
 
 void SimRuntime::Install() {
   State* state = state_;

@@ -1,5 +1,7 @@
 #include "tests/platform_sim_runtime/fake_replies.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/sim_runtime/sim_runtime.h"
 
 namespace sim_test {
@@ -35,6 +37,11 @@ void NoExtra(void*) {}
 
 }  // namespace
 
+CallRecorder::~CallRecorder() {
+  if (references_.load() != 0) sim::SimRuntime::Instance().WaitIdle();
+  EXPECT_EQ(references_.load(), 0u) << "a fake was destroyed while the runtime still referenced it";
+}
+
 std::vector<ReceivedCall> CallRecorder::Calls() const {
   std::lock_guard lock(mutex_);
   return calls_;
@@ -57,6 +64,7 @@ ReceivedCall CallRecorder::Begin(const char* operation) {
     std::unique_lock lock(mutex_);
     if (started_.wait_for(lock, dwell_, [this] { return running_.load() > 1; })) call.overlapped = true;
   }
+  if (duringFirstCall_ && !firstCallSeen_.exchange(true)) duringFirstCall_();
   return call;
 }
 
@@ -74,7 +82,21 @@ std::uint32_t FakeReply::QueryInterface(const UuidVar&, void** out) {
   return kNoInterface;
 }
 
+FakeReply::~FakeReply() {
+  for (Hmi::IConnectionValueList* list : kept_) list->Release();
+}
+
+std::vector<Hmi::IConnectionValueList*> FakeReply::KeptValueLists() const {
+  std::lock_guard lock(keptMutex_);
+  return kept_;
+}
+
 void FakeReply::OnRead(std::uint32_t result, std::uint32_t, Hmi::IConnectionValueList* values, std::uint32_t more) {
+  if (keepValueLists_ && values != nullptr) {
+    values->AddRef();
+    std::lock_guard lock(keptMutex_);
+    kept_.push_back(values);
+  }
   ReceivedCall call = Begin("OnRead");
   call.result = result;
   call.moreFollows = more;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,6 +40,10 @@ struct ReceivedCall {
 // Counting, call recording and waiting, shared by the two fakes.
 class CallRecorder {
  public:
+  // A fake must outlive the runtime's references on it: waits for the runtime to be idle and
+  // fails the test when a reference is still held.
+  ~CallRecorder();
+
   std::uint32_t References() const { return references_.load(); }
   std::vector<ReceivedCall> Calls() const;
   // Waits until count calls have been recorded (bounded).
@@ -46,6 +51,8 @@ class CallRecorder {
   // Each call then waits up to this long for another call to begin, so that a call made too
   // early shows up as an overlap.
   void DwellInCalls(std::chrono::milliseconds dwell) { dwell_ = dwell; }
+  // Runs inside the first call, before it is recorded (for requests made from a runtime thread).
+  void DuringFirstCall(std::function<void()> hook) { duringFirstCall_ = std::move(hook); }
 
  protected:
   std::uint32_t AddReference() { return ++references_; }
@@ -58,6 +65,8 @@ class CallRecorder {
   std::atomic<std::uint32_t> references_{0};
   std::atomic<int> running_{0};
   std::chrono::milliseconds dwell_{0};
+  std::function<void()> duringFirstCall_;
+  std::atomic<bool> firstCallSeen_{false};
   mutable std::mutex mutex_;
   mutable std::condition_variable recorded_;
   std::condition_variable started_;
@@ -70,7 +79,11 @@ class FakeReply final : public Hmi::IHmiConnectionReadReply,
                         public Hmi::INameReadReply,
                         public CallRecorder {
  public:
-  ~FakeReply() override = default;
+  ~FakeReply() override;
+
+  // Keeps a reference on every value list it receives, for reading after the call.
+  void KeepValueLists() { keepValueLists_ = true; }
+  std::vector<Hmi::IConnectionValueList*> KeptValueLists() const;
 
   std::uint32_t AddRef() override { return AddReference(); }
   std::uint32_t Release() override { return DropReference(); }
@@ -91,6 +104,9 @@ class FakeReply final : public Hmi::IHmiConnectionReadReply,
   Hmi::INameReadReply* AsName() { return this; }
 
  private:
+  std::atomic<bool> keepValueLists_{false};
+  mutable std::mutex keptMutex_;
+  std::vector<Hmi::IConnectionValueList*> kept_;  // guarded by keptMutex_, each with a reference
   void RecordErrors(const char* operation, std::uint32_t result, Hmi::IConnectionErrorList* errors, std::uint32_t more);
 };
 

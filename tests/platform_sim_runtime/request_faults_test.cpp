@@ -173,7 +173,8 @@ TEST_P(RequestFaultsTest, RefusedCallReturnsItsCodeAndNeverCallsTheReply) {
   // The fault was for that call only.
   FakeReply answered;
   EXPECT_EQ(Call(answered), 0u);
-  ASSERT_TRUE(answered.WaitForCalls(1));
+  ASSERT_TRUE(Sim().WaitIdle());
+  EXPECT_EQ(answered.Calls().size(), 1u);
 }
 
 TEST_P(RequestFaultsTest, FailResultAnswersOnceWithTheCodeAndAnEmptyList) {

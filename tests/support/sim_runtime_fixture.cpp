@@ -42,6 +42,7 @@ void SimRuntimeFixture::TearDown() {
       << "runtime objects, replies or sinks still referenced (or a subscription not ended)";
   EXPECT_EQ(system_source_standin::LiveObjects(), 0) << "system-source objects still referenced";
 
+  Sim().SetStatusListener(nullptr);
   Sim().Reset();
   Sim().Uninstall();
   system_source_standin::Uninstall();

@@ -24,8 +24,8 @@
 //
 // TearDown waits until the runtime is idle, drops the requests that a kNeverAnswer fault parked,
 // and expects every count of SimRuntime::Counts() to be 0 and no system-source object to be
-// alive; then it resets the runtime, the wait hooks of the foundation, the trace settings and the
-// plug-in's availability. Release what your test holds (subscriptions ended, interfaces, sinks)
+// alive; then it clears the status listener and resets the runtime, the wait hooks of the
+// foundation, the trace settings and the plug-in's availability. Release what your test holds (subscriptions ended, interfaces, sinks)
 // before TearDown runs: objects kept in members of a derived fixture are destroyed only after it,
 // so release them in your own TearDown before calling SimRuntimeFixture::TearDown().
 #pragma once
