@@ -247,7 +247,10 @@ bool HostSession::Subscribe(const Verb& verb, std::string* error) {
   auto inbox = std::make_shared<RequestInbox>([&output](const Completion& completion) { output.Completion(completion); });
   notifications_ = new NotificationCallback(inbox, "subscribe", caller_);
   const CFRESULT returned = source_->Subscribe(array.get(), notifications_, &subscription_);
-  Finish("subscribe", returned, inbox->Completions());
+  // A subscription answers through notifications only: the call's result is all there is now.
+  SettleTimeOut();
+  output_.CallResult("subscribe", returned);
+  last_ = Outcome{"subscribe", returned, inbox->Completions()};
   if (subscription_ == nullptr) EndSubscription();
   if (subscription_ != nullptr) output_.Note("subscribe: notifications follow as they come");
   return true;
