@@ -19,6 +19,7 @@ std::string DetailsOf(VerbKind kind) {
       return "  ITEM is a full name (PLANT1::PRESS_PLC) or a REF text (1.20.3.0.0.0).\n";
     case VerbKind::kFault:
       return "  OPERATION: " + Join(OperationWords()) + "\n  KIND: " + Join(FaultWords()) +
+             "\n  OPTION: code=C, parts=N, delay=MS (late), sticky (every call until fault clear)"
              "\n  never shows the module's time-out; code defaults to 0x80118004; parts to 2.\n";
     case VerbKind::kCheck: {
       std::string text;
@@ -50,7 +51,7 @@ const std::vector<VerbSpec>& VerbCatalog() {
       {"remove", VerbKind::kRemove, "remove ITEM...", "remove connections from the running subscription"},
       {"unsubscribe", VerbKind::kUnsubscribe, "unsubscribe", "end the running subscription"},
       {"plant", VerbKind::kPlant, "plant", "show the simulated plant as the runtime holds it now"},
-      {"fault", VerbKind::kFault, "fault OPERATION KIND [code] [parts] [code=C] [parts=N] [delay=MS] [sticky] | fault clear",
+      {"fault", VerbKind::kFault, "fault OPERATION KIND [code] [parts] [OPTION...] | fault clear",
        "make the runtime misbehave on the next call of an operation"},
       {"trace", VerbKind::kTrace, "trace LEVEL[,FLAG...] | trace off", "switch the module's traces (stderr)"},
       {"wait", VerbKind::kWait, "wait MS", "let time pass (notifications keep coming), then settle"},
