@@ -1,0 +1,30 @@
+// CConnectionReadCommand: reads the details of connections for both ReadConnections forms.
+// The broker creates it (count 0) with the host identifiers and the client's callback, moves
+// its two maps in (TakeMaps) and posts it; the worker executes it once and releases it.
+#pragma once
+
+#include "commands/connection_command_base.h"
+#include "commands/connection_read_command_base.h"
+#include "host/hmi_variables.h"
+
+namespace HmiGfx {
+
+class CConnectionReadCommand : public CConnectionCommandBase, public CConnectionReadCommandBase {
+ public:
+  CConnectionReadCommand(DynVar identifiers, IConnectionReadReply* pReadCB);
+
+  void Execute() override;
+
+ protected:
+  ~CConnectionReadCommand() override = default;
+
+ private:
+  // The runtime's answer: its result and lists; result 0 and no lists when the runtime
+  // refused the request or did not answer.
+  void ReadDetails(Hmi::IHmiConnection& connection, CFRESULT& result,
+                   ReplyLists<Hmi::IConnectionValue>& valueLists);
+
+  DynVar identifiers_;  // in the broker's order; may be empty
+};
+
+}  // namespace HmiGfx

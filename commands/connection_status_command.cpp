@@ -1,0 +1,76 @@
+#include "commands/connection_status_command.h"
+
+#include <utility>
+
+#include "commands/command_reports.h"
+#include "commands/item_checks.h"
+#include "commands/reply_delivery.h"
+#include "commands/reply_wait.h"
+#include "commands/runtime_service.h"
+#include "commands/status_columns.h"
+#include "replies/connection_read_reply.h"
+
+namespace HmiGfx {
+namespace {
+constexpr const char* kFunction = "HmiGfx::CConnectionStatusCommand::Execute";
+}  // namespace
+
+CConnectionStatusCommand::CConnectionStatusCommand(const CFVARIANT& items, IConnectionStatusReadReply* pReplyCB)
+    : items_(items), callback_(pReplyCB) {}
+
+CConnectionStatusCommand::~CConnectionStatusCommand() { UnresolvedNames().clear(); }
+
+void CConnectionStatusCommand::ReportFailure(CFRESULT code) const { callback_.ReportFailure(code); }
+
+// Each failure below ends the request after its one report: one request, one completion.
+void CConnectionStatusCommand::Execute() {
+  if (!IsSrefItemVariant(items_)) {
+    ReportFailure(CF_R_INVALID_ARGUMENTS);
+    return;
+  }
+  RefList refs;
+  Resolver().GetRefsFromSRefArray(kConnectionKind, items_.Ptr(), refs, UnresolvedNames(), Names(), false);
+  if (refs.empty()) {
+    ReportInvalidArguments(callback_, kFunction);
+    return;
+  }
+  DynVar hostIds;
+  AppendHostIds(hostIds, std::move(refs));
+  if (Names().empty() && UnresolvedNames().empty()) {
+    ReportFailure(CF_R_INVALID_ARGUMENTS);
+    return;
+  }
+
+  CFRESULT result = kResultNotFound;  // stays so when the runtime gives no answer
+  ReplyLists<Hmi::IConnectionValue> valueLists;
+  if (hostIds.size() > 0 && !ReadStatus(hostIds, result, valueLists)) return;
+  BuildStatusReply(result, valueLists);
+}
+
+bool CConnectionStatusCommand::ReadStatus(const DynVar& hostIds, CFRESULT& result,
+                                          ReplyLists<Hmi::IConnectionValue>& valueLists) {
+  CCfPtr<Hmi::IHmiConnection> connection;
+  const std::uint32_t found = GetRuntimeService(Hmi::IID_IHmiConnection, connection);
+  if (CF_FAILED(found) || !connection) {
+    ReportRuntimeFailure(callback_, kFunction, found);
+    return false;
+  }
+  const CCfPtr<CConectionReadReply> reply(new CConectionReadReply());
+  const std::uint32_t requested = connection->ReadStatus(hostIds, reply.get());
+  if (CF_FAILED(requested)) {
+    ReportRuntimeFailure(callback_, kFunction, requested);
+    return false;
+  }
+  if (AwaitReply(reply->Event(), kFunction)) {
+    result = reply->Result();
+    valueLists = reply->ValueLists();
+  }
+  return true;
+}
+
+void CConnectionStatusCommand::BuildStatusReply(CFRESULT result,
+                                                const ReplyLists<Hmi::IConnectionValue>& valueLists) {
+  DeliverReply(callback_, result, valueLists, Names(), UnresolvedNames(), StatusColumns{});
+}
+
+}  // namespace HmiGfx

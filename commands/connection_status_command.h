@@ -1,0 +1,36 @@
+// CConnectionStatusCommand: reads the status of the connections a client names. The broker
+// creates it (count 0) and posts it; the worker executes it once, resolving the items with
+// the command's own resolver, and releases it.
+#pragma once
+
+#include "commands/client_callbacks.h"
+#include "commands/connection_command_base.h"
+#include "commands/reply_walk.h"
+#include "values/cf_variant.h"
+
+namespace HmiGfx {
+
+class CConnectionStatusCommand : public CConnectionCommandBase {
+ public:
+  // items: an SREF or an array of SREF (copied); a reference is taken on pReplyCB.
+  CConnectionStatusCommand(const CFVARIANT& items, IConnectionStatusReadReply* pReplyCB);
+
+  void Execute() override;
+
+  // OnConnectionStatusReadComplete with code and four empty variants, called directly.
+  void ReportFailure(CFRESULT code) const;
+  // A failure result goes to the client unmapped; a success becomes the status rows.
+  void BuildStatusReply(CFRESULT result, const ReplyLists<Hmi::IConnectionValue>& valueLists);
+
+ protected:
+  ~CConnectionStatusCommand() override;
+
+ private:
+  // False when the request ended with a report to the client.
+  bool ReadStatus(const DynVar& hostIds, CFRESULT& result, ReplyLists<Hmi::IConnectionValue>& valueLists);
+
+  CCfVariant items_;
+  StatusCallbackChannel callback_;
+};
+
+}  // namespace HmiGfx
