@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/sim_runtime/collection.h"
 #include "platform/sim_runtime/sim_runtime.h"
 #include "platform/sim_runtime/strand.h"
 
@@ -39,5 +40,14 @@ void SendAnswer(Engine& engine, const std::optional<Fault>& fault, std::size_t e
                 std::shared_ptr<void> held);
 
 bool IsKind(const std::optional<Fault>& fault, Fault::Kind kind);
+
+// The list one call of an answer passes: a new TImplementation entry for each of the part's
+// items, or no list at all for a null-list part.
+template <class TImplementation, class TEntry, class TItem>
+Ref<Collection<TEntry>> PartList(const std::vector<TItem>& items, const AnswerPart& part) {
+  if (part.nullList) return Ref<Collection<TEntry>>();
+  return MakeCollection<TEntry>(items.data() + part.begin, items.data() + part.end,
+                                [](const TItem& item) { return MakeRef<TImplementation>(item); });
+}
 
 }  // namespace sim::detail

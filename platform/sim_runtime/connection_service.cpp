@@ -28,11 +28,7 @@ void SendErrors(Engine& engine, const std::optional<Fault>& fault, std::vector<E
   auto items = std::make_shared<const std::vector<ErrorItem>>(std::move(errors));
   auto held = HoldReply(reply);
   DeliverPart deliver = [items, held, call](const AnswerPart& part) {
-    Ref<Collection<Hmi::IConnectionError>> list;
-    if (!part.nullList) {
-      list = MakeCollection<Hmi::IConnectionError>(items->data() + part.begin, items->data() + part.end,
-                                                   [](const ErrorItem& item) { return MakeRef<ConnectionError>(item); });
-    }
+    Ref<Collection<Hmi::IConnectionError>> list = PartList<ConnectionError, Hmi::IConnectionError>(*items, part);
     call(held->get(), part.result, list.get(), part.moreFollows);
   };
   SendAnswer(engine, fault, items->size(), deliver, held);
@@ -67,11 +63,7 @@ std::uint32_t ConnectionService::Read(Operation operation, const DynVar& identif
   }
   auto held = HoldReply(reply);
   DeliverPart deliver = [items, held](const AnswerPart& part) {
-    Ref<Collection<Hmi::IConnectionValue>> list;
-    if (!part.nullList) {
-      list = MakeCollection<Hmi::IConnectionValue>(items->data() + part.begin, items->data() + part.end,
-                                                   [](const ValueItem& item) { return MakeRef<ConnectionValue>(item); });
-    }
+    Ref<Collection<Hmi::IConnectionValue>> list = PartList<ConnectionValue, Hmi::IConnectionValue>(*items, part);
     held->get()->OnRead(part.result, 0, list.get(), part.moreFollows);
   };
   SendAnswer(engine_, fault, items->size(), deliver, held);

@@ -117,11 +117,7 @@ std::uint32_t NameService::ReadObjects(const DynVar& systems, const DynVar& name
   }
   auto held = HoldReply(reply);
   DeliverPart deliver = [objects, held](const AnswerPart& part) {
-    Ref<Collection<Hmi::INameObject>> list;
-    if (!part.nullList) {
-      list = MakeCollection<Hmi::INameObject>(objects->data() + part.begin, objects->data() + part.end,
-                                              [](const ObjectItem& item) { return MakeRef<NameObject>(item); });
-    }
+    Ref<Collection<Hmi::INameObject>> list = PartList<NameObject, Hmi::INameObject>(*objects, part);
     held->get()->OnRead(part.result, 0, list.get(), part.moreFollows);
   };
   SendAnswer(engine_, admission.fault, objects->size(), deliver, held);

@@ -1,6 +1,17 @@
 // The simulated runtime: a model of systems and connections behind the runtime API, with
 // scripted faults, a journal of the calls it received and a count of the objects it holds.
 // It answers every request on its own threads, never inside the caller's call.
+//
+// What callers can rely on:
+// - An answer reports the model as it was when the request was made. Mode and write requests
+//   change the model during the call, unless their fault is kRefuse or kFailResult.
+// - The calls of one answer come one after another, in order; so do all deliveries of one
+//   subscription. Different answers may run at the same time on different runtime threads.
+// - A subscription is confirmed (OnSubscribed) before its first values. AddItems delivers the
+//   current values of the added items at once. After End, or after Reset, the subscription's
+//   operations return kCodeNotRunning (End itself returns 0 again) and nothing more is delivered.
+// - Identifiers are matched without their element id; entries give back the identifier as it
+//   was requested or subscribed, element id included.
 #pragma once
 
 #include <array>
@@ -87,7 +98,8 @@ struct Fault {
   enum class Kind {
     kInterfaceMissing,  // GetInterface operations: return code, store null
     kInterfaceNull,     // GetInterface operations: return 0, store null
-    kRefuse,            // the call returns code; the reply is never called
+                        // (kRefuse and kFailResult act there as kInterfaceMissing; the rest have no effect)
+    kRefuse,            // the call returns code (give it bit 31: the caller waits otherwise); the reply is never called
     kFailResult,        // the call returns 0; the answer carries code (and no entries)
     kNullList,          // the call returns 0; the answer passes a null list
     kNeverAnswer,       // the call returns 0; the reply is never called (but released at Reset)
@@ -118,7 +130,7 @@ struct JournalEntry {
 
 // Counts of what the runtime holds or has handed out.
 struct Tracking {
-  std::int64_t liveObjects = 0;      // lists, entries, interfaces, subscriptions alive
+  std::int64_t liveObjects = 0;      // lists, entries, iterators, interfaces, subscriptions alive
   std::int64_t heldReplies = 0;      // references held on reply sinks of callers
   std::int64_t heldSinks = 0;        // references held on notification sinks
   std::int64_t pendingAnswers = 0;   // answers scheduled and not yet delivered
@@ -139,7 +151,8 @@ class SimRuntime {
   void Uninstall();
 
   // Back to an empty model: no systems, no faults, an empty journal, and every pending
-  // answer and subscription dropped (their references released). Safe from any thread.
+  // answer and subscription dropped (their references released). The status listener stays.
+  // Safe from any thread.
   void Reset();
 
   void AddSystem(const SystemModel& system);

@@ -16,9 +16,7 @@ void PostValues(Strand& strand, TagSubscription* self, const SinkHold& sink, std
                 const std::optional<Fault>& fault) {
   auto shared = std::make_shared<const std::vector<TagItem>>(std::move(items));
   DeliverPart deliver = [keep = Ref<TagSubscription>(self), sink, shared](const AnswerPart& part) {
-    Ref<TagCollection> values = MakeCollection<Hmi::ITagValueEntry>(
-        shared->data() + part.begin, shared->data() + part.end,
-        [](const TagItem& item) { return MakeRef<TagValueEntry>(item); });
+    Ref<TagCollection> values = PartList<TagValueEntry, Hmi::ITagValueEntry>(*shared, part);
     sink->get()->OnValues(part.result, 0, values.get());
   };
   PostAnswer(strand, fault, shared->size(), deliver);
