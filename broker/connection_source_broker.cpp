@@ -1,0 +1,250 @@
+#include "broker/connection_source_broker.h"
+
+#include <new>
+#include <utility>
+
+#include "commands/change_conn_command.h"
+#include "commands/client_callbacks.h"
+#include "commands/connection_address_command.h"
+#include "commands/connection_mode_command.h"
+#include "commands/connection_read_command.h"
+#include "commands/connection_status_command.h"
+#include "commands/connection_status_subscribe_command.h"
+#include "commands/item_checks.h"
+#include "commands/reply_wait.h"
+#include "commands/reply_walk.h"
+#include "commands/runtime_service.h"
+#include "host/vant_toolkit.h"
+#include "replies/name_id_reply.h"
+#include "tracing/trace.h"
+#include "tracing/trace_unit.h"
+#include "values/cf_ptr.h"
+#include "values/cf_ref.h"
+#include "values/cf_safe_array.h"
+#include "values/cf_string.h"
+#include "values/cf_variant.h"
+
+namespace HmiGfx {
+
+namespace {
+
+constexpr const char* kRegisterClient = "HmiGfx::CConnectionSourceBroker::RegisterClient";
+constexpr const char* kUnregisterClient = "HmiGfx::CConnectionSourceBroker::UnregisterClient";
+constexpr const char* kIsClientValid = "HmiGfx::CConnectionSourceBroker::IsClientValid";
+constexpr const char* kReadConnections = "HmiGfx::CConnectionSourceBroker::ReadConnections";
+constexpr const char* kGetConnectionStatus = "HmiGfx::CConnectionSourceBroker::GetConnectionStatus";
+constexpr const char* kSetAddress = "HmiGfx::CConnectionSourceBroker::SetAddress";
+constexpr const char* kSetConnectionMode = "HmiGfx::CConnectionSourceBroker::SetConnectionMode";
+constexpr const char* kChangeConnParameters = "HmiGfx::CConnectionSourceBroker::ChangeConnParameters";
+constexpr const char* kSubscribe = "HmiGfx::CConnectionSourceBroker::Subscribe";
+
+// The name service's object kind of connections.
+constexpr std::uint32_t kNameServiceKind = 34;
+constexpr std::uint32_t kLanguageId = 1033;
+constexpr std::uint32_t kQueryDepth = 2;
+constexpr std::int16_t kQueryFlags = 1;
+
+// The name pattern of the query: an empty filter means every name.
+TextVar NamePattern(CFSTR NameFilter) {
+  TextVar pattern;
+  CVantToolkit::CfString2HmiString(NameFilter, pattern);
+  return pattern.len() == 0 ? TextVar("*") : pattern;
+}
+
+DynVar ListOf(const Variable& item) {
+  DynVar list;
+  list.append(item);
+  return list;
+}
+
+// Visits every object of the lists, in list order, each list from begin to end.
+template <class TVisit>
+void ForEachObject(const std::vector<CCfPtr<Hmi::INameObjectList>>& lists, TVisit visit) {
+  using Position = ReplyWalkDetail::CIterator<Hmi::INameObject>;
+  for (const CCfPtr<Hmi::INameObjectList>& list : lists) {
+    for (Position position(list->Begin()); position && !ReplyWalkDetail::AtEnd(*list.get(), position);
+         position->Advance()) {
+      Hmi::INameObject* object = position->Current();
+      if (object == nullptr) break;
+      visit(*object);
+    }
+  }
+}
+
+}  // namespace
+
+CConnectionSourceBroker::CConnectionSourceBroker() { thread_.Start(L"ConnectionTread"); }
+
+// Commands still running finish before the resolver and the cookie set go; the queued
+// ones are released without running.
+CConnectionSourceBroker::~CConnectionSourceBroker() { thread_.Stop(true); }
+
+std::uint32_t CConnectionSourceBroker::AddRef() { return count_.Increment(); }
+
+std::uint32_t CConnectionSourceBroker::Release() {
+  const std::uint32_t remaining = count_.Decrement();
+  if (remaining == 0) delete this;
+  return remaining;
+}
+
+std::uint32_t CConnectionSourceBroker::RegisterClient() {
+  std::uint32_t cookie = 0;
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    cookie = nextCookie_++;
+    cookies_.insert(cookie);
+  }
+  Tracing::WriteLevel(Tracing::kLevelInfo, "%1:Client registered with cookie: %2",
+                      {Tracing::Arg::Text(kRegisterClient), Tracing::Arg::U32(cookie)});
+  return cookie;
+}
+
+void CConnectionSourceBroker::UnregisterClient(std::uint32_t lClientCookie) {
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    cookies_.erase(lClientCookie);
+  }
+  Tracing::WriteLevel(Tracing::kLevelInfo, "%1:Client unregistered with cookie: %2",
+                      {Tracing::Arg::Text(kUnregisterClient), Tracing::Arg::U32(lClientCookie)});
+}
+
+bool CConnectionSourceBroker::IsClientValid(std::uint32_t lClientCookie) {
+  bool found = false;
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    found = cookies_.count(lClientCookie) != 0;
+  }
+  if (!found) {
+    Tracing::WriteLevel(Tracing::kLevelFailure, "%1:call for client cookie %2 is ignored",
+                        {Tracing::Arg::Text(kIsClientValid), Tracing::Arg::U32(lClientCookie)});
+  }
+  return found;
+}
+
+bool CConnectionSourceBroker::CheckClient(const char* function, std::uint32_t lClientCookie) {
+  if (IsClientValid(lClientCookie)) return true;
+  Tracing::ReportPrecondition(TraceUnit::kBroker, function, "IsClientValid(lClientCookie)",
+                              "CF_R_INVALID_OBJECT_STATE");
+  return false;
+}
+
+// The worker owns the command from here on; the broker keeps no reference.
+CFRESULT CConnectionSourceBroker::PostCommand(const char* function, HmiShd::CThreadCommand* command) {
+  if (command == nullptr) return CF_R_OUT_OF_MEMORY;
+  const CFRESULT result = thread_.PostCommand(command);
+  if (CF_FAILED(result)) {
+    Tracing::WriteLevel(Tracing::kLevelFailure, "%1 - Command queue failed", {Tracing::Arg::Text(function)});
+  }
+  return result;
+}
+
+CFRESULT CConnectionSourceBroker::GetConnectionStatus(std::uint32_t lClientCookie, CFVARIANT ItemsIDArray,
+                                                      IConnectionStatusReadReply* pReplyCB) {
+  if (!CheckClient(kGetConnectionStatus, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
+  return PostCommand(kGetConnectionStatus, new (std::nothrow) CConnectionStatusCommand(ItemsIDArray, pReplyCB));
+}
+
+CFRESULT CConnectionSourceBroker::SetConnectionMode(std::uint32_t lClientCookie, CFVARIANT ItemIDArray,
+                                                    std::uint32_t Mode, IConnectionModeChangeReply* pReplyCB) {
+  if (!CheckClient(kSetConnectionMode, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
+  return PostCommand(kSetConnectionMode, new (std::nothrow) CConnectionModeCommand(ItemIDArray, Mode, pReplyCB));
+}
+
+CFRESULT CConnectionSourceBroker::SetAddress(std::uint32_t lClientCookie, SREF ConnectionId, CFSTR Address,
+                                             IConnectionChangeReply* pReplyCB) {
+  if (!CheckClient(kSetAddress, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
+  return PostCommand(kSetAddress, new (std::nothrow) CConnectionAddressComand(ConnectionId, Address, pReplyCB));
+}
+
+// A key or value that is no array travels as an array of one variant.
+CFRESULT CConnectionSourceBroker::ChangeConnParameters(std::uint32_t lClientCookie, SREF ConnectionId,
+                                                       CFVARIANT ItemKeyArray, CFVARIANT ItemValueArray,
+                                                       IConnectionChangeReply* pReplyCB) {
+  if (!CheckClient(kChangeConnParameters, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
+  const CCfSafeArray keys(ItemKeyArray);
+  const CCfSafeArray values(ItemValueArray);
+  return PostCommand(kChangeConnParameters,
+                     new (std::nothrow) CChangeConnCommand(ConnectionId, keys, values, pReplyCB));
+}
+
+// What the resolver could not convert is left out; the read command reports what it got.
+CFRESULT CConnectionSourceBroker::ReadConnections(std::uint32_t lClientCookie, CFVARIANT ItemIDArray,
+                                                  IConnectionReadReply* pReadCB) {
+  if (!CheckClient(kReadConnections, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
+  NamesMap names;
+  UnresolvedNamesMap unresolved;
+  RefList refs;
+  resolver_.GetRefsFromSRefArray(kConnectionKind, &ItemIDArray, refs, unresolved, names, false);
+  DynVar identifiers;
+  CConnectionCommandBase::AppendHostIds(identifiers, std::move(refs));
+  auto* command = new (std::nothrow) CConnectionReadCommand(std::move(identifiers), pReadCB);
+  if (command != nullptr) command->TakeMaps(std::move(unresolved), std::move(names));
+  return PostCommand(kReadConnections, command);
+}
+
+// A failed name query has been reported to the client already; the read command still
+// gives its own answer, for whatever connections were found.
+CFRESULT CConnectionSourceBroker::ReadConnections(std::uint32_t lClientCookie, CFVARIANT SystemIdArray,
+                                                  CFSTR NameFilter, IConnectionReadReply* pReadCB) {
+  if (!CheckClient(kReadConnections, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
+  NamesMap names;
+  DynVar identifiers;
+  FindConnectionsByName(SystemIdArray, NameFilter, pReadCB, names, identifiers);
+  auto* command = new (std::nothrow) CConnectionReadCommand(identifiers, pReadCB);
+  if (command != nullptr) command->TakeMaps(UnresolvedNamesMap(), std::move(names));
+  return PostCommand(kReadConnections, command);
+}
+
+// Runs on the caller's thread and blocks it until the name service has answered.
+void CConnectionSourceBroker::FindConnectionsByName(const CFVARIANT& SystemIdArray, CFSTR NameFilter,
+                                                    IConnectionReadReply* pReadCB, NamesMap& names,
+                                                    DynVar& identifiers) {
+  DynVar systems;
+  resolver_.GfxSystemIds2HmiSystemIdArray(SystemIdArray, systems);
+
+  CCfPtr<Hmi::IName> nameService;
+  const std::uint32_t found = GetRuntimeService(Hmi::IID_IName, nameService);
+  if (CF_FAILED(found) || !nameService) return ReportReadFailure(pReadCB, found);
+
+  const CCfPtr<CNameIdReply> reply(new (std::nothrow) CNameIdReply());
+  if (!reply) return ReportReadFailure(pReadCB, CF_R_OUT_OF_MEMORY);
+  const std::uint32_t queried = nameService->ReadObjects(
+      systems, ListOf(NamePattern(NameFilter)), ListOf(UIntegerVar(kNameServiceKind)), ListOf(PerixIdentifierVar()),
+      TextVar(), kLanguageId, kQueryDepth, kQueryFlags, ListOf(TextVar("%Name")), reply.get());
+  if (CF_FAILED(queried)) return ReportReadFailure(pReadCB, queried);
+
+  if (!AwaitReply(reply->Event(), kReadConnections)) return;
+  if (CF_FAILED(reply->Result())) return ReportReadFailure(pReadCB, reply->Result());
+  ForEachObject(reply->ObjectLists(), [&](Hmi::INameObject& object) {
+    PerixIdentifierVar identifier;
+    std::uint32_t unused = 0;
+    object.GetIdentifier(&identifier, &unused);
+    TextVar name;
+    TextVar secondText;
+    object.GetName(&name, &secondText, kLanguageId);
+    CCfREF ref;
+    CVantToolkit::HmiRef2CfRef(identifier, ref.Slot());
+    names.emplace(std::move(ref), CCfString(name.toStdWString().c_str()));
+    identifiers.append(identifier);
+  });
+}
+
+// The same direct call and callback error trace as the read command's own failure report.
+void CConnectionSourceBroker::ReportReadFailure(IConnectionReadReply* pReadCB, CFRESULT code) {
+  ReadCallbackChannel(pReadCB).ReportFailure(code);
+}
+
+// The broker holds the command only for this call; the notification sink keeps it alive for
+// as long as the runtime may still deliver to the subscription.
+CFRESULT CConnectionSourceBroker::Subscribe(std::uint32_t lClientCookie, CFVARIANT ItemIDArray,
+                                            IConnectionSourceNotification* pNotificationCB,
+                                            IConnectionSourceSubscription** ppSubscription) {
+  if (!CheckClient(kSubscribe, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
+  const CCfPtr<CConnectionStatusSubscribeCommand> command(
+      new (std::nothrow) CConnectionStatusSubscribeCommand(ItemIDArray, pNotificationCB));
+  if (!command) return CF_R_OUT_OF_MEMORY;
+  command->Execute();
+  return command->CreateSubscriptionControl(ppSubscription);
+}
+
+}  // namespace HmiGfx

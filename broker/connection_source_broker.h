@@ -1,0 +1,84 @@
+// CConnectionSourceBroker: the one object of the process that turns the components' requests
+// into work. The first component creates it and the last one's release destroys it, both under
+// the broker lock (module/process_objects.h). It hands out client cookies, owns the worker
+// thread "ConnectionTread" and posts one command per request to it; a subscription and the
+// name query of a name-filtered read run on the calling client thread instead. Request
+// operations may be called from any client thread at once.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <set>
+
+#include "host/cf_connection_source.h"
+#include "module/atomic_ref_count.h"
+#include "resolution/vant_helper.h"
+#include "threading/thread.h"
+
+namespace HmiShd {
+class CThreadCommand;
+}
+
+namespace HmiGfx {
+
+class CConnectionSourceBroker {
+ public:
+  // Starts the worker thread.
+  CConnectionSourceBroker();
+  CConnectionSourceBroker(const CConnectionSourceBroker&) = delete;
+  CConnectionSourceBroker& operator=(const CConnectionSourceBroker&) = delete;
+
+  virtual std::uint32_t AddRef();
+  virtual std::uint32_t Release();  // destroys the broker at 0
+
+  // Cookies run 0, 1, 2, ... within one broker's life and are never reused by it.
+  std::uint32_t RegisterClient();
+  void UnregisterClient(std::uint32_t lClientCookie);
+  // False (traced) for a cookie that is not registered now.
+  bool IsClientValid(std::uint32_t lClientCookie);
+
+  // Each request refuses an unregistered cookie with CF_R_INVALID_OBJECT_STATE; otherwise it
+  // posts one command and returns the post's result. The outcome reaches the callback later,
+  // on the worker thread.
+  CFRESULT ReadConnections(std::uint32_t lClientCookie, CFVARIANT ItemIDArray, IConnectionReadReply* pReadCB);
+  // Asks the runtime's name service for the matching connections first, blocking the caller
+  // until it has answered; a failed query is reported to pReadCB at once, on this thread.
+  CFRESULT ReadConnections(std::uint32_t lClientCookie, CFVARIANT SystemIdArray, CFSTR NameFilter,
+                           IConnectionReadReply* pReadCB);
+  CFRESULT GetConnectionStatus(std::uint32_t lClientCookie, CFVARIANT ItemsIDArray,
+                               IConnectionStatusReadReply* pReplyCB);
+  CFRESULT SetAddress(std::uint32_t lClientCookie, SREF ConnectionId, CFSTR Address, IConnectionChangeReply* pReplyCB);
+  CFRESULT SetConnectionMode(std::uint32_t lClientCookie, CFVARIANT ItemIDArray, std::uint32_t Mode,
+                             IConnectionModeChangeReply* pReplyCB);
+  CFRESULT ChangeConnParameters(std::uint32_t lClientCookie, SREF ConnectionId, CFVARIANT ItemKeyArray,
+                                CFVARIANT ItemValueArray, IConnectionChangeReply* pReplyCB);
+  // Sets the subscription up on the calling thread and hands out its handle; 0 also when
+  // the subscription failed (the handle then reports that).
+  CFRESULT Subscribe(std::uint32_t lClientCookie, CFVARIANT ItemIDArray, IConnectionSourceNotification* pNotificationCB,
+                     IConnectionSourceSubscription** ppSubscription);
+
+  // Calls pReadCB's OnReadComplete with code and five empty variants, on this thread.
+  static void ReportReadFailure(IConnectionReadReply* pReadCB, CFRESULT code);
+
+ protected:
+  // Stops the worker thread, waiting for it, before anything else goes.
+  virtual ~CConnectionSourceBroker();
+
+ private:
+  // Step 0 of every request: a registered cookie, or the precondition report.
+  bool CheckClient(const char* function, std::uint32_t lClientCookie);
+  // Posts a command made with new (null when the allocation failed).
+  CFRESULT PostCommand(const char* function, HmiShd::CThreadCommand* command);
+  // The name query of the name-filtered read; failures go to ReportReadFailure.
+  void FindConnectionsByName(const CFVARIANT& SystemIdArray, CFSTR NameFilter, IConnectionReadReply* pReadCB,
+                             NamesMap& names, DynVar& identifiers);
+
+  std::recursive_mutex lock_;  // guards nextCookie_ and cookies_
+  CCfAtomicRefCount count_;
+  std::uint32_t nextCookie_ = 0;
+  std::set<std::uint32_t> cookies_;
+  CVantHelper resolver_;
+  HmiShd::CThread thread_;  // last: it goes first, after the destructor has stopped it
+};
+
+}  // namespace HmiGfx

@@ -1,0 +1,43 @@
+#include "commands/connection_status_notification_impl.h"
+
+#include <vector>
+
+#include "commands/connection_status_subscribe_command.h"
+
+namespace HmiGfx {
+
+// The sink writes no precondition reports; the unit only completes the shared base.
+CConnectionStatusNotificationImpl::CConnectionStatusNotificationImpl(CConnectionStatusSubscribeCommand* command)
+    : CReplySink(Hmi::IID_ITagValueNotification, TraceUnit::kCommandBase), command_(command) {}
+
+CConnectionStatusNotificationImpl::~CConnectionStatusNotificationImpl() { command_.Release(); }
+
+void CConnectionStatusNotificationImpl::OnValues(std::uint32_t result, std::uint32_t value,
+                                                 Hmi::ITagValueCollection* values) {
+  if (!command_) return;
+  if (CF_FAILED(result)) {
+    command_->ReportFailure(result);
+    return;
+  }
+  // A missing collection is a delivery without entries.
+  std::vector<CCfPtr<Hmi::ITagValueCollection>> collections;
+  if (values != nullptr) collections.emplace_back(values);
+  command_->NotifyDataChanged(value, collections);
+}
+
+void CConnectionStatusNotificationImpl::OnValues(std::uint32_t result, std::uint32_t value,
+                                                 Hmi::ITagValueCollection* values, const Variable* /*context*/) {
+  OnValues(result, value, values);
+}
+
+void CConnectionStatusNotificationImpl::OnSubscribed(std::uint32_t result, Hmi::ITagSubscription* subscription) {
+  if (!command_) return;
+  if (CF_FAILED(result)) {
+    command_->ReportFailure(result);
+  } else {
+    command_->SetTarget(subscription);
+  }
+  NorvSetEvent(Event());
+}
+
+}  // namespace HmiGfx

@@ -1,0 +1,208 @@
+#include "commands/connection_status_subscribe_command.h"
+
+#include <new>
+#include <utility>
+
+#include "commands/command_reports.h"
+#include "commands/connection_status_notification_impl.h"
+#include "commands/item_checks.h"
+#include "commands/reply_wait.h"
+#include "commands/reply_walk.h"
+#include "commands/runtime_service.h"
+#include "host/vant_toolkit.h"
+#include "source/connection_subscription_control.h"
+#include "values/cf_safe_array.h"
+#include "values/cf_safe_array_access.h"
+#include "values/cf_sref.h"
+
+namespace HmiGfx {
+
+namespace {
+
+constexpr const char* kExecute = "HmiGfx::CConnectionStatusSubscribeCommand::Execute";
+constexpr std::uint32_t kLanguageId = 1033;
+
+// Visits the entries of a runtime collection from begin to end.
+template <class TEntry, class TVisit>
+void ForEachEntry(Hmi::IHmiCollection<TEntry>& collection, TVisit visit) {
+  using Position = ReplyWalkDetail::CIterator<TEntry>;
+  for (Position position(collection.Begin()); position && !ReplyWalkDetail::AtEnd(collection, position);
+       position->Advance()) {
+    TEntry* entry = position->Current();
+    if (entry == nullptr) return;
+    visit(*entry);
+  }
+}
+
+// The columns of one notification, element i of each belonging to the i-th delivered value:
+// the connection, its name, its value and its code. Sized once from the collections' counts.
+class CNotificationRows {
+ public:
+  explicit CNotificationRows(const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections)
+      : count_(CountOf(collections)), connections_(CF_VT_SREF, 1, count_, 0), names_(CF_VT_STRING, 1, count_, 0) {}
+
+  // Without access to both arrays no row is written.
+  void Fill(const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections, const NamesMap& names) {
+    const CCfSafeArrayAccess<SREF> connectionCells(connections_);
+    const CCfSafeArrayAccess<CFSTR> nameCells(names_);
+    if (connectionCells.Data() == nullptr || nameCells.Data() == nullptr) return;
+    for (const CCfPtr<Hmi::ITagValueCollection>& collection : collections) {
+      ForEachEntry(*collection.get(), [&](Hmi::ITagValueEntry& entry) {
+        if (row_ < count_) AddRow(entry, names, connectionCells.Data(), nameCells.Data());
+      });
+    }
+  }
+
+  // Variants 1 to 4 of OnDataChanged: connections, names, values, codes.
+  void MoveInto(NotificationCallbackChannel::Variants& variants) {
+    variants[1].AttachArray(connections_);
+    variants[2].AttachArray(names_);
+    CVantToolkit::HmiDynArray2CfSafeArray(values_, variants[3].Receive(), kLanguageId);
+    CVantToolkit::HmiDynArray2CfSafeArray(codes_, variants[4].Receive(), kLanguageId);
+  }
+
+ private:
+  static std::uint32_t CountOf(const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections) {
+    std::uint32_t count = 0;
+    for (const CCfPtr<Hmi::ITagValueCollection>& collection : collections) count += collection->Count();
+    return count;
+  }
+
+  // The runtime's identifier carries the subscription's element id; with element id 0 it
+  // names the connection itself, as the names map knows it.
+  void AddRow(Hmi::ITagValueEntry& entry, const NamesMap& names, SREF* connectionCells, CFSTR* nameCells) {
+    PerixIdentifierVar identifier;
+    entry.GetIdentifier(&identifier);
+    Variable* value = nullptr;
+    std::uint64_t timeStamp = 0;
+    std::uint32_t quality = 0;
+    entry.GetValue(&value, &timeStamp, &quality);
+    std::uint32_t code = 0;
+    entry.GetResult(&code);
+
+    values_.append(new AnyTypeVar(value != nullptr ? value->clone() : nullptr));
+    codes_.append(new UIntegerVar(code));
+    identifier.setElementID(0);
+    CCfREF ref;
+    CVantToolkit::HmiRef2CfRef(identifier, ref.Slot());
+    connectionCells[row_] = CCfSREF(ref.Get()).CopyOut();
+    if (const auto name = names.find(ref); name != names.end()) nameCells[row_] = name->second.CopyOut();
+    ++row_;
+  }
+
+  const std::uint32_t count_;
+  CCfSafeArray connections_;
+  CCfSafeArray names_;
+  DynVar values_;
+  DynVar codes_;
+  std::uint32_t row_ = 0;
+};
+
+}  // namespace
+
+CConnectionStatusSubscribeCommand::CConnectionStatusSubscribeCommand(const CFVARIANT& items,
+                                                                     IConnectionSourceNotification* pNotificationCB)
+    : items_(items), callback_(pNotificationCB) {}
+
+CConnectionStatusSubscribeCommand::~CConnectionStatusSubscribeCommand() { target_.Release(); }
+
+void CConnectionStatusSubscribeCommand::Execute() {
+  DynVar identifiers;
+  if (ResolveItems(identifiers)) SubscribeAndWait(identifiers);
+}
+
+// Each way of naming no connection is reported once, and the request ends there.
+bool CConnectionStatusSubscribeCommand::ResolveItems(DynVar& identifiers) {
+  if (IsSrefItemVariant(items_)) {
+    RefList refs;
+    Resolver().GetRefsFromSRefArray(kConnectionKind, &items_.Get(), refs, UnresolvedNames(), Names(), false);
+    for (const CCfREF& ref : refs) {
+      if (ref.IsNull()) continue;
+      PerixIdentifierVar identifier;
+      CVantToolkit::CfRef2HmiRef(ref.Get(), identifier);
+      identifier.setElementID(CConnectionSubscriptionControl::kSubscribedElementId);
+      identifiers.append(identifier);
+    }
+  }
+  if (identifiers.size() != 0) return true;
+  ReportFailure(CF_R_INVALID_ARGUMENTS);
+  return false;
+}
+
+// The runtime takes its own reference on the sink when it accepts the subscription; the
+// command's goes at the end of this call, so from then on the sink lives as long as the
+// runtime keeps it, and keeps this command alive in turn.
+void CConnectionStatusSubscribeCommand::SubscribeAndWait(const DynVar& identifiers) {
+  CCfPtr<Hmi::ITagValue> tagValue;
+  const std::uint32_t found = GetRuntimeService(Hmi::IID_ITagValue, tagValue);
+  if (CF_FAILED(found) || !tagValue) {
+    ReportRuntimeFailure(callback_, kExecute, found);
+    return;
+  }
+  const CCfPtr<CConnectionStatusNotificationImpl> sink(new (std::nothrow) CConnectionStatusNotificationImpl(this));
+  if (!sink) {
+    ReportFailure(CF_R_OUT_OF_MEMORY);
+    return;
+  }
+  const std::uint32_t subscribed = tagValue->SubscribeTags(identifiers, sink.get());
+  if (CF_FAILED(subscribed)) {
+    ReportRuntimeFailure(callback_, kExecute, subscribed);
+    return;
+  }
+  AwaitReply(sink->Event(), kExecute);
+}
+
+// A subscription that no handle holds could never be ended by the client: without an out
+// place it is ended at once, and so is one whose confirmation comes only after the hand-out.
+CFRESULT CConnectionStatusSubscribeCommand::CreateSubscriptionControl(IConnectionSourceSubscription** ppSubscription) {
+  CCfPtr<Hmi::ITagSubscription> target = TakeTarget();
+  if (ppSubscription == nullptr) {
+    EndUnreachable(target);
+    return CF_R_INVALID_ARGUMENTS;
+  }
+  auto* control = new (std::nothrow) CConnectionSubscriptionControl(target.get());
+  if (control == nullptr) {
+    EndUnreachable(target);
+    return CF_R_OUT_OF_MEMORY;
+  }
+  control->AddRef();
+  *ppSubscription = control;
+  return CF_S_OK;
+}
+
+CCfPtr<Hmi::ITagSubscription> CConnectionStatusSubscribeCommand::TakeTarget() {
+  std::lock_guard<std::mutex> guard(targetLock_);
+  handedOut_ = true;
+  return std::move(target_);
+}
+
+void CConnectionStatusSubscribeCommand::EndUnreachable(const CCfPtr<Hmi::ITagSubscription>& target) {
+  if (target) target->End();
+}
+
+void CConnectionStatusSubscribeCommand::SetTarget(Hmi::ITagSubscription* target) {
+  CCfPtr<Hmi::ITagSubscription> late(target);
+  {
+    std::lock_guard<std::mutex> guard(targetLock_);
+    if (!handedOut_) {
+      target_ = std::move(late);
+      return;
+    }
+  }
+  EndUnreachable(late);
+}
+
+void CConnectionStatusSubscribeCommand::ReportFailure(CFRESULT code) const { callback_.ReportFailure(code); }
+
+void CConnectionStatusSubscribeCommand::NotifyDataChanged(
+    std::uint32_t /*value*/, const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections) {
+  if (!callback_.HasCallback()) return;
+  CNotificationRows rows(collections);
+  rows.Fill(collections, Names());
+  NotificationCallbackChannel::Variants variants;
+  variants[0] = CCfVariant::Int32(0);
+  rows.MoveInto(variants);
+  callback_.HandOver(variants);
+}
+
+}  // namespace HmiGfx

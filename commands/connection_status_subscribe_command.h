@@ -1,0 +1,66 @@
+// CConnectionStatusSubscribeCommand: sets up a status subscription and turns the runtime's
+// deliveries into client notifications. The broker creates it, holds a reference while it
+// runs Execute on the client's calling thread and hands the subscription out with
+// CreateSubscriptionControl; from then on the notification sink keeps the command alive and
+// calls it on runtime threads (ReportFailure, NotifyDataChanged, SetTarget). Those read only
+// the names map and the callback, which nothing changes after Execute; the subscription
+// target, which a late confirmation may still write, is guarded by its own mutex.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "commands/client_callbacks.h"
+#include "commands/connection_command_base.h"
+#include "host/cf_connection_source.h"
+#include "host/hmi_interfaces.h"
+#include "values/cf_ptr.h"
+#include "values/cf_variant.h"
+
+namespace HmiGfx {
+
+class CConnectionStatusSubscribeCommand : public CConnectionCommandBase {
+ public:
+  // items: copied; a reference is taken on pNotificationCB.
+  CConnectionStatusSubscribeCommand(const CFVARIANT& items, IConnectionSourceNotification* pNotificationCB);
+
+  // Runs on the caller's thread and returns once the runtime has confirmed the subscription
+  // or the request has failed (reported to the client once). The caller must hold a
+  // reference for the call.
+  void Execute() override;
+
+  // A handle on the current target (none when the subscription was not set up) in
+  // *ppSubscription with one reference; the command drops its own target reference.
+  // CF_R_INVALID_ARGUMENTS for a null out place, which ends the subscription.
+  CFRESULT CreateSubscriptionControl(IConnectionSourceSubscription** ppSubscription);
+
+  // OnDataChanged with code (type 8) and four empty variants, called directly.
+  void ReportFailure(CFRESULT code) const;
+  // One notification for the values of the collections, on the calling thread. value is
+  // not used.
+  void NotifyDataChanged(std::uint32_t value, const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections);
+  // The runtime's subscription object, held with a reference of the command's own until the
+  // hand-out; one that arrives after it is ended at once.
+  void SetTarget(Hmi::ITagSubscription* target);
+
+ protected:
+  ~CConnectionStatusSubscribeCommand() override;
+
+ private:
+  // The client's items as host identifiers (element id set); empty after a report.
+  bool ResolveItems(DynVar& identifiers);
+  // Subscribes and waits for the confirmation; every failure is reported here.
+  void SubscribeAndWait(const DynVar& identifiers);
+  // The target for the hand-out; from now on no target is kept.
+  CCfPtr<Hmi::ITagSubscription> TakeTarget();
+  static void EndUnreachable(const CCfPtr<Hmi::ITagSubscription>& target);
+
+  CCfVariant items_;
+  NotificationCallbackChannel callback_;
+  std::mutex targetLock_;                 // guards target_ and handedOut_
+  CCfPtr<Hmi::ITagSubscription> target_;  // set by OnSubscribed, moved into the handle
+  bool handedOut_ = false;                // CreateSubscriptionControl has run
+};
+
+}  // namespace HmiGfx

@@ -1,0 +1,188 @@
+#include "source/connection_source.h"
+
+#include <mutex>
+#include <new>
+
+#include "broker/connection_source_broker.h"
+#include "module/interface_table.h"
+#include "module/process_objects.h"
+#include "source/connection_source_factory.h"
+#include "tracing/trace.h"
+#include "tracing/trace_unit.h"
+#include "values/cf_sref.h"
+
+namespace HmiGfx {
+
+namespace {
+
+constexpr const char* kReadConnections = "HmiGfx::CConnectionSource::ReadConnections";
+constexpr const char* kGetConnectionStatus = "HmiGfx::CConnectionSource::GetConnectionStatus";
+constexpr const char* kSetAddress = "HmiGfx::CConnectionSource::SetAddress";
+constexpr const char* kSetConnectionMode = "HmiGfx::CConnectionSource::SetConnectionMode";
+constexpr const char* kSubscribe = "HmiGfx::CConnectionSource::Subscribe";
+constexpr const char* kChangeConnParameters = "HmiGfx::CConnectionSource::ChangeConnParameters";
+
+const char* CodeName(CFRESULT code) {
+  return code == CF_R_INVALID_POINTER ? "CF_R_INVALID_POINTER" : "CF_R_INVALID_ARGUMENTS";
+}
+
+// Reports the first unsatisfied precondition of a call and gives the code it returns.
+CFRESULT Violated(const char* function, const char* condition, CFRESULT code) {
+  Tracing::ReportPrecondition(TraceUnit::kConnectionSource, function, condition, CodeName(code));
+  return code;
+}
+
+// The three texts of the item-array checks, which name the parameter as the caller does.
+struct ItemArrayConditions {
+  const char* arrayBit;
+  const char* srefBits;
+  const char* arrayPointer;
+};
+constexpr ItemArrayConditions kItemIDArray{"CF_VT_SAFEARRAY & ItemIDArray.vt", "CF_VT_SREF & ItemIDArray.vt",
+                                           "nullptr != ItemIDArray.parray"};
+constexpr ItemArrayConditions kItemsIDArray{"CF_VT_SAFEARRAY & ItemsIDArray.vt", "CF_VT_SREF & ItemsIDArray.vt",
+                                            "nullptr != ItemsIDArray.parray"};
+
+// Bit tests, not equality: any type sharing one of the SREF bits passes the second check.
+CFRESULT CheckItemArray(const char* function, const CFVARIANT& items, const ItemArrayConditions& conditions) {
+  if ((items.vt & CF_VT_SAFEARRAY) == 0) return Violated(function, conditions.arrayBit, CF_R_INVALID_ARGUMENTS);
+  if ((items.vt & CF_VT_SREF) == 0) return Violated(function, conditions.srefBits, CF_R_INVALID_ARGUMENTS);
+  if (items.parray == nullptr) return Violated(function, conditions.arrayPointer, CF_R_INVALID_ARGUMENTS);
+  return CF_S_OK;
+}
+
+bool IsNullConnection(SREF connectionId) { return CCfSREF(connectionId).IsNull(); }
+
+// Hands a checked call to the broker. The slot is read without the broker lock: a living
+// component holds a broker reference, so the slot cannot change while its operations run.
+template <class TCall>
+CFRESULT CallBroker(TCall call) {
+  CConnectionSourceBroker* broker = BrokerSlot();
+  return broker != nullptr ? call(*broker) : CF_R_FAIL;
+}
+
+}  // namespace
+
+bool CreateConnectionSourceObject(CCfCoClass** object, IConnectionSource** itf) noexcept {
+  auto* source = new (std::nothrow) CConnectionSource();
+  if (source == nullptr) return false;
+  *object = source;
+  *itf = source;
+  return true;
+}
+
+CConnectionSource::CConnectionSource() { AttachToBroker(); }
+
+CConnectionSource::~CConnectionSource() { DetachFromBroker(); }
+
+// The first living component creates the broker; each holds one broker reference.
+void CConnectionSource::AttachToBroker() {
+  std::lock_guard<std::recursive_mutex> guard(BrokerLock());
+  CConnectionSourceBroker*& slot = BrokerSlot();
+  if (slot == nullptr) slot = new (std::nothrow) CConnectionSourceBroker();
+  if (slot == nullptr) return;  // no broker: every operation answers CF_R_FAIL
+  slot->AddRef();
+  clientCookie_ = slot->RegisterClient();
+}
+
+// The last component's release destroys the broker, which stops the worker thread.
+void CConnectionSource::DetachFromBroker() {
+  std::lock_guard<std::recursive_mutex> guard(BrokerLock());
+  CConnectionSourceBroker*& slot = BrokerSlot();
+  if (slot == nullptr) return;
+  slot->UnregisterClient(clientCookie_);
+  if (slot->Release() == 0) slot = nullptr;
+}
+
+std::uint32_t CConnectionSource::AddRef() { return count_.Increment(); }
+
+std::uint32_t CConnectionSource::Release() {
+  const std::uint32_t remaining = count_.Decrement();
+  if (remaining != 0) return remaining;
+  OnFinalRelease();
+  delete this;
+  return 0;
+}
+
+CFRESULT CConnectionSource::QueryInterface(const CFUUID& interfaceId, void** out) {
+  IConnectionSource* self = this;
+  return QueryInterfaceFromTable<CFUUID, ICfUnknown>(
+      interfaceId, out, {{IID_ICfUnknown, self}, {IID_ICfComponentLifecycle, self}, {IID_IConnectionSource, self}});
+}
+
+CFRESULT CConnectionSource::ReadConnections(CFVARIANT ItemIDArray, IConnectionReadReply* pReadCB) {
+  const CFRESULT checked = CheckItemArray(kReadConnections, ItemIDArray, kItemIDArray);
+  if (checked != CF_S_OK) return checked;
+  return CallBroker(
+      [&](CConnectionSourceBroker& broker) { return broker.ReadConnections(clientCookie_, ItemIDArray, pReadCB); });
+}
+
+CFRESULT CConnectionSource::ReadConnections(CFVARIANT SystemIdArray, CFSTR NameFilter, IConnectionReadReply* pReadCB) {
+  if (pReadCB == nullptr) return Violated(kReadConnections, "nullptr != pReadCB", CF_R_INVALID_POINTER);
+  return CallBroker([&](CConnectionSourceBroker& broker) {
+    return broker.ReadConnections(clientCookie_, SystemIdArray, NameFilter, pReadCB);
+  });
+}
+
+CFRESULT CConnectionSource::GetConnectionStatus(CFVARIANT ItemsIDArray, IConnectionStatusReadReply* pReplyCB) {
+  const CFRESULT checked = CheckItemArray(kGetConnectionStatus, ItemsIDArray, kItemsIDArray);
+  if (checked != CF_S_OK) return checked;
+  if (pReplyCB == nullptr) return Violated(kGetConnectionStatus, "nullptr != pReplyCB", CF_R_INVALID_POINTER);
+  return CallBroker([&](CConnectionSourceBroker& broker) {
+    return broker.GetConnectionStatus(clientCookie_, ItemsIDArray, pReplyCB);
+  });
+}
+
+CFRESULT CConnectionSource::SetAddress(SREF ConnectionId, CFSTR Address, IConnectionChangeReply* pReplyCB) {
+  if (ConnectionId == nullptr) return Violated(kSetAddress, "nullptr != ConnectionId", CF_R_INVALID_ARGUMENTS);
+  if (pReplyCB == nullptr) return Violated(kSetAddress, "nullptr != pReplyCB", CF_R_INVALID_POINTER);
+  if (IsNullConnection(ConnectionId)) {
+    return Violated(kSetAddress, "true != CCfSREF(ConnectionId).IsNull()", CF_R_INVALID_POINTER);
+  }
+  return CallBroker([&](CConnectionSourceBroker& broker) {
+    return broker.SetAddress(clientCookie_, ConnectionId, Address, pReplyCB);
+  });
+}
+
+CFRESULT CConnectionSource::SetConnectionMode(CFVARIANT ItemIDArray, std::uint32_t Mode,
+                                              IConnectionModeChangeReply* pReplyCB) {
+  const CFRESULT checked = CheckItemArray(kSetConnectionMode, ItemIDArray, kItemIDArray);
+  if (checked != CF_S_OK) return checked;
+  if (pReplyCB == nullptr) return Violated(kSetConnectionMode, "nullptr != pReplyCB", CF_R_INVALID_POINTER);
+  return CallBroker([&](CConnectionSourceBroker& broker) {
+    return broker.SetConnectionMode(clientCookie_, ItemIDArray, Mode, pReplyCB);
+  });
+}
+
+CFRESULT CConnectionSource::Subscribe(CFVARIANT ItemIDArray, IConnectionSourceNotification* pNotificationCB,
+                                      IConnectionSourceSubscription** ppSubscription) {
+  if (pNotificationCB == nullptr) return Violated(kSubscribe, "nullptr != pNotificationCB", CF_R_INVALID_POINTER);
+  if (ppSubscription == nullptr) return Violated(kSubscribe, "nullptr != ppSubscription", CF_R_INVALID_POINTER);
+  const CFRESULT checked = CheckItemArray(kSubscribe, ItemIDArray, kItemIDArray);
+  if (checked != CF_S_OK) return checked;
+  return CallBroker([&](CConnectionSourceBroker& broker) {
+    return broker.Subscribe(clientCookie_, ItemIDArray, pNotificationCB, ppSubscription);
+  });
+}
+
+CFRESULT CConnectionSource::ChangeConnParameters(SREF ConnectionId, CFVARIANT ItemKeyArray, CFVARIANT ItemValueArray,
+                                                 IConnectionChangeReply* pReplyCB) {
+  if (ConnectionId == nullptr) {
+    return Violated(kChangeConnParameters, "nullptr != ConnectionId", CF_R_INVALID_ARGUMENTS);
+  }
+  if ((ItemKeyArray.vt & CF_VT_SAFEARRAY) == 0) {
+    return Violated(kChangeConnParameters, "CF_VT_SAFEARRAY & ItemKeyArray.vt", CF_R_INVALID_ARGUMENTS);
+  }
+  if ((ItemValueArray.vt & CF_VT_SAFEARRAY) == 0) {
+    return Violated(kChangeConnParameters, "CF_VT_SAFEARRAY & ItemValueArray.vt", CF_R_INVALID_ARGUMENTS);
+  }
+  if (pReplyCB == nullptr) return Violated(kChangeConnParameters, "nullptr != pReplyCB", CF_R_INVALID_POINTER);
+  if (IsNullConnection(ConnectionId)) {
+    return Violated(kChangeConnParameters, "true != CCfSREF(ConnectionId).IsNull()", CF_R_INVALID_POINTER);
+  }
+  return CallBroker([&](CConnectionSourceBroker& broker) {
+    return broker.ChangeConnParameters(clientCookie_, ConnectionId, ItemKeyArray, ItemValueArray, pReplyCB);
+  });
+}
+
+}  // namespace HmiGfx

@@ -1,0 +1,51 @@
+// CConnectionSource: the component that a graphics client creates through the class factory
+// and holds through IConnectionSource. Each object is one client of the process-wide broker:
+// its construction makes sure the broker exists and registers with it, its destruction
+// unregisters (both under the broker lock). Client operations may come from any thread at
+// once; they check their arguments and hand valid calls to the broker with the cookie.
+#pragma once
+
+#include <cstdint>
+
+#include "host/cf_connection_source.h"
+#include "module/atomic_ref_count.h"
+#include "module/co_class.h"
+
+namespace HmiGfx {
+
+class CConnectionSource final : public CCfCoClass, public IConnectionSource {
+ public:
+  CConnectionSource();
+  CConnectionSource(const CConnectionSource&) = delete;
+  CConnectionSource& operator=(const CConnectionSource&) = delete;
+
+  std::uint32_t AddRef() override;
+  std::uint32_t Release() override;
+  // ICfUnknown, ICfComponentLifecycle and IConnectionSource all give the IConnectionSource pointer.
+  CFRESULT QueryInterface(const CFUUID& interfaceId, void** out) override;
+
+  CFRESULT Activate() override { return CF_S_OK; }
+  CFRESULT Deactivate() override { return CF_S_OK; }
+
+  CFRESULT ReadConnections(CFVARIANT ItemIDArray, IConnectionReadReply* pReadCB) override;
+  CFRESULT ReadConnections(CFVARIANT SystemIdArray, CFSTR NameFilter, IConnectionReadReply* pReadCB) override;
+  CFRESULT GetConnectionStatus(CFVARIANT ItemsIDArray, IConnectionStatusReadReply* pReplyCB) override;
+  CFRESULT SetAddress(SREF ConnectionId, CFSTR Address, IConnectionChangeReply* pReplyCB) override;
+  CFRESULT SetConnectionMode(CFVARIANT ItemIDArray, std::uint32_t Mode, IConnectionModeChangeReply* pReplyCB) override;
+  CFRESULT Subscribe(CFVARIANT ItemIDArray, IConnectionSourceNotification* pNotificationCB,
+                     IConnectionSourceSubscription** ppSubscription) override;
+  CFRESULT ChangeConnParameters(SREF ConnectionId, CFVARIANT ItemKeyArray, CFVARIANT ItemValueArray,
+                                IConnectionChangeReply* pReplyCB) override;
+
+
+ private:
+  ~CConnectionSource() override;
+
+  void AttachToBroker();
+  void DetachFromBroker();
+
+  CCfAtomicRefCount count_;
+  std::uint32_t clientCookie_ = 0;  // written once during construction
+};
+
+}  // namespace HmiGfx

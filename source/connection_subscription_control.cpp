@@ -1,0 +1,68 @@
+#include "source/connection_subscription_control.h"
+
+#include "commands/item_checks.h"
+#include "host/vant_toolkit.h"
+#include "module/interface_table.h"
+#include "resolution/name_maps.h"
+#include "resolution/vant_helper.h"
+#include "values/cf_ref.h"
+#include "values/cf_variant.h"
+
+namespace HmiGfx {
+
+CConnectionSubscriptionControl::CConnectionSubscriptionControl(Hmi::ITagSubscription* target) : target_(target) {}
+
+std::uint32_t CConnectionSubscriptionControl::AddRef() { return count_.Increment(); }
+
+std::uint32_t CConnectionSubscriptionControl::Release() {
+  const std::uint32_t remaining = count_.Decrement();
+  if (remaining == 0) delete this;
+  return remaining;
+}
+
+CFRESULT CConnectionSubscriptionControl::QueryInterface(const CFUUID& interfaceId, void** out) {
+  IConnectionSourceSubscription* self = this;
+  return QueryInterfaceFromTable<CFUUID, ICfUnknown>(
+      interfaceId, out, {{IID_ICfUnknown, self}, {IID_IConnectionSourceSubscription, self}});
+}
+
+CFRESULT CConnectionSubscriptionControl::AddItems(CFVARIANT ItemIDArray) {
+  return ChangeItems(ItemIDArray, kSubscribedElementId, &Hmi::ITagSubscription::AddItems);
+}
+
+CFRESULT CConnectionSubscriptionControl::RemoveItems(CFVARIANT ItemIDArray) {
+  return ChangeItems(ItemIDArray, kRemoveElementId, &Hmi::ITagSubscription::RemoveItems);
+}
+
+CFRESULT CConnectionSubscriptionControl::Unsubscribe() {
+  if (!target_) return kNoSubscription;
+  return CF_FAILED(target_->End()) ? CF_R_FAIL : CF_S_OK;
+}
+
+// References the resolver could not fill in still travel, as identifiers of the null
+// object: the runtime decides what to make of them.
+CFRESULT CConnectionSubscriptionControl::ChangeItems(const CFVARIANT& items, std::uint32_t elementId,
+                                                     TargetOperation operation) {
+  CFRESULT result = CF_R_FAIL;
+  if (!target_) return result;
+
+  const CCfVariant copy(items);
+  DynVar identifiers;
+  RefList refs;
+  CVantHelper resolver;
+  if (IsSrefItemVariant(copy)) {
+    UnresolvedNamesMap unresolved;
+    NamesMap names;
+    result = resolver.GetRefsFromSRefArray(kConnectionKind, &copy.Get(), refs, unresolved, names, false);
+    for (const CCfREF& ref : refs) {
+      PerixIdentifierVar identifier;
+      CVantToolkit::CfRef2HmiRef(ref.Get(), identifier);
+      identifier.setElementID(elementId);
+      identifiers.append(identifier);
+    }
+  }
+  if (identifiers.size() != 0) result = (target_.get()->*operation)(identifiers);
+  return result;
+}
+
+}  // namespace HmiGfx
