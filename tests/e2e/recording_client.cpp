@@ -1,0 +1,133 @@
+#include "tests/e2e/recording_client.h"
+
+#include <pthread.h>
+
+namespace client {
+
+namespace {
+
+std::atomic<std::int64_t> g_liveClients{0};
+
+// One mutex and condition for the counts of all clients, so that a notification never
+// touches a client that another thread may just be deleting.
+std::mutex& ReferenceMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::condition_variable& ReferenceChanged() {
+  static std::condition_variable changed;
+  return changed;
+}
+
+}  // namespace
+
+const char* CallbackName(Callback callback) {
+  switch (callback) {
+    case Callback::kRead:
+      return "OnReadComplete";
+    case Callback::kStatus:
+      return "OnConnectionStatusReadComplete";
+    case Callback::kMode:
+      return "OnConnectionModeChangeComplete";
+    case Callback::kChange:
+      return "OnConnectionAddressChangeComplete";
+    case Callback::kNotification:
+      return "OnDataChanged";
+  }
+  return "?";
+}
+
+RecordingClient::RecordingClient() { ++g_liveClients; }
+
+RecordingClient* RecordingClient::Create() { return new RecordingClient(); }
+
+std::int64_t RecordingClient::Live() { return g_liveClients.load(); }
+
+std::uint32_t RecordingClient::AddRef() { return ++references_; }
+
+// A waiter holds its own reference while it waits, so the deletion never races with it.
+std::uint32_t RecordingClient::Release() {
+  std::uint32_t left = 0;
+  {
+    std::lock_guard lock(ReferenceMutex());
+    left = --references_;
+  }
+  ReferenceChanged().notify_all();
+  if (left == 0) {
+    delete this;
+    --g_liveClients;
+  }
+  return left;
+}
+
+CFRESULT RecordingClient::QueryInterface(const CFUUID& interfaceId, void** out) {
+  if (out == nullptr) return CF_R_INVALID_POINTER;
+  void* found = nullptr;
+  if (interfaceId == IID_ICfUnknown || interfaceId == HmiGfx::IID_IConnectionReadReply) found = Read();
+  if (interfaceId == HmiGfx::IID_IConnectionStatusReadReply) found = Status();
+  if (interfaceId == HmiGfx::IID_IConnectionModeChangeReply) found = Mode();
+  if (interfaceId == HmiGfx::IID_IConnectionChangeReply) found = Change();
+  if (interfaceId == HmiGfx::IID_IConnectionSourceNotification) found = Notification();
+  *out = found;
+  if (found == nullptr) return CF_R_NO_INTERFACE;
+  AddRef();
+  return CF_S_OK;
+}
+
+CFRESULT RecordingClient::OnReadComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names,
+                                         CFVARIANT propertyKeys, CFVARIANT propertyValues, CFVARIANT codes) {
+  return Record(Callback::kRead, {result, connections, names, propertyKeys, propertyValues, codes});
+}
+
+CFRESULT RecordingClient::OnConnectionStatusReadComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names,
+                                                         CFVARIANT statusValues, CFVARIANT codes) {
+  return Record(Callback::kStatus, {result, connections, names, statusValues, codes});
+}
+
+CFRESULT RecordingClient::OnConnectionModeChangeComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names,
+                                                         CFVARIANT codes) {
+  return Record(Callback::kMode, {result, connections, names, codes});
+}
+
+CFRESULT RecordingClient::OnConnectionAddressChangeComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names,
+                                                            CFVARIANT codes) {
+  return Record(Callback::kChange, {result, connections, names, codes});
+}
+
+CFRESULT RecordingClient::OnDataChanged(CFVARIANT result, CFVARIANT connections, CFVARIANT names, CFVARIANT values,
+                                        CFVARIANT codes) {
+  return Record(Callback::kNotification, {result, connections, names, values, codes});
+}
+
+CFRESULT RecordingClient::Record(Callback callback, std::initializer_list<CFVARIANT> variants) {
+  Completion completion;
+  completion.callback = callback;
+  completion.thread = std::this_thread::get_id();
+  char name[32] = {};
+  pthread_getname_np(pthread_self(), name, sizeof(name));
+  completion.threadName = name;
+  for (const CFVARIANT& variant : variants) completion.variants.emplace_back(variant);
+  {
+    std::lock_guard lock(mutex_);
+    calls_.push_back(std::move(completion));
+  }
+  changed_.notify_all();
+  return answer_.load();
+}
+
+bool RecordingClient::WaitForCalls(std::size_t count, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return calls_.size() >= count; });
+}
+
+bool RecordingClient::WaitForReferences(std::uint32_t references, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(ReferenceMutex());
+  return ReferenceChanged().wait_for(lock, timeout, [&] { return references_.load() == references; });
+}
+
+std::vector<Completion> RecordingClient::Calls() const {
+  std::lock_guard lock(mutex_);
+  return calls_;
+}
+
+}  // namespace client

@@ -1,0 +1,177 @@
+// The subscription handle: which identifiers reach the runtime's subscription object, what
+// each kind of item list and target answer gives back, and the one target reference.
+#include "source/connection_subscription_control.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/client_values.h"
+#include "tests/e2e/framework_values.h"
+#include "tests/source/fake_subscription.h"
+#include "tests/support/sim_runtime_fixture.h"
+#include "values/cf_ptr.h"
+
+namespace HmiGfx::Testing {
+namespace {
+
+using namespace sim_test::plant;
+using client::RefParts;
+
+RefParts WithElement(RefParts parts, std::uint32_t elementId) {
+  parts[5] = elementId;
+  return parts;
+}
+
+class SubscriptionControlTest : public sim_test::SimRuntimeFixture {
+ protected:
+  void SetUp() override {
+    SimRuntimeFixture::SetUp();
+    before_ = client::FrameworkValues::Now();
+  }
+  void TearDown() override {
+    EXPECT_EQ(client::FrameworkValues::Now(), before_) << "framework values left alive";
+    SimRuntimeFixture::TearDown();
+  }
+
+  // A handle on target with the test's one reference.
+  static CCfPtr<IConnectionSourceSubscription> MakeHandle(Hmi::ITagSubscription* target) {
+    return CCfPtr<IConnectionSourceSubscription>(new CConnectionSubscriptionControl(target));
+  }
+
+  FakeSubscription target_;
+  client::FrameworkValues before_;
+};
+
+TEST_F(SubscriptionControlTest, ItemsReachTheTargetInOrderWithTheOperationsElementId) {
+  struct Case {
+    const char* name;
+    TargetCall call;
+    std::uint32_t elementId;
+    std::uint32_t answer;  // the target's, returned unchanged
+  };
+  const Case cases[] = {
+      {"AddItems", TargetCall::kAdd, 524565, 0},
+      {"AddItems refused", TargetCall::kAdd, 524565, 0x80118004u},
+      {"RemoveItems", TargetCall::kRemove, 21, 0},
+      {"RemoveItems refused", TargetCall::kRemove, 21, 0x80118019u},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    target_.calls.clear();
+    target_.answer = testCase.answer;
+    const CCfPtr<IConnectionSourceSubscription> handle = MakeHandle(&target_);
+    // Two items by reference, in an order that is not the plant's.
+    const client::Variant items = client::RefItems({IdParts(kPlant2Scanner), IdParts(kPlant1Plc1)});
+    const CFRESULT result =
+        testCase.call == TargetCall::kAdd ? handle->AddItems(items.Get()) : handle->RemoveItems(items.Get());
+    EXPECT_EQ(result, testCase.answer);
+    ASSERT_EQ(target_.calls.size(), 1u);
+    EXPECT_EQ(target_.calls[0].call, testCase.call);
+    EXPECT_EQ(target_.calls[0].identifiers,
+              (std::vector<RefParts>{WithElement(IdParts(kPlant2Scanner), testCase.elementId),
+                                     WithElement(IdParts(kPlant1Plc1), testCase.elementId)}));
+  }
+}
+
+TEST_F(SubscriptionControlTest, NamesAreResolvedAndUnknownReferencesStillTravel) {
+  const CCfPtr<IConnectionSourceSubscription> handle = MakeHandle(&target_);
+  const client::Variant byName = client::NameItems({L"PLANT2::Gateway"});
+  EXPECT_EQ(handle->AddItems(byName.Get()), 0u);
+  // A reference the resolver does not know (here the null reference) is passed on as well.
+  const client::Variant nullRef = client::RefItems({RefParts{}});
+  EXPECT_EQ(handle->AddItems(nullRef.Get()), 0u);
+
+  ASSERT_EQ(target_.calls.size(), 2u);
+  EXPECT_EQ(target_.calls[0].identifiers, std::vector<RefParts>{WithElement(IdParts(kPlant2Gateway), 524565)});
+  EXPECT_EQ(target_.calls[1].identifiers, std::vector<RefParts>{WithElement(RefParts{}, 524565)});
+}
+
+TEST_F(SubscriptionControlTest, ItemListsThatNameNothingMakeNoRuntimeCall) {
+  const client::Sref single = client::Sref::ByRef(IdParts(kPlant1Plc2));
+  CFVARIANT singleItem{};
+  singleItem.vt = CF_VT_SREF;
+  singleItem.srefVal = single.Get();
+  const client::Variant unknownNames = client::NameItems({L"PLANT1::Nowhere"});
+
+  struct Case {
+    const char* name;
+    CFVARIANT items;
+    CFRESULT expected;
+    std::size_t calls;
+  };
+  const Case cases[] = {
+      {"empty variant", client::RawVariant(CF_VT_EMPTY), CF_R_FAIL, 0},
+      {"not all SREF bits (0x2004)", client::RawVariant(0x2004), CF_R_FAIL, 0},
+      {"a number", client::UInt32(7).Get(), CF_R_FAIL, 0},
+      // All SREF bits, but a type the resolver refuses: its result comes back.
+      {"0x2036", client::RawVariant(0x2036), CF_R_INVALID_ARGUMENTS, 0},
+      // Resolved to nothing: the resolver's success, no call.
+      {"unknown names only", unknownNames.Get(), CF_S_OK, 0},
+      {"a single SREF", singleItem, CF_S_OK, 1},
+  };
+  const CCfPtr<IConnectionSourceSubscription> handle = MakeHandle(&target_);
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    target_.calls.clear();
+    EXPECT_EQ(handle->AddItems(testCase.items), testCase.expected);
+    EXPECT_EQ(target_.calls.size(), testCase.calls);
+  }
+}
+
+TEST_F(SubscriptionControlTest, WithoutTargetNothingIsSubscribed) {
+  const CCfPtr<IConnectionSourceSubscription> handle = MakeHandle(nullptr);
+  const client::Variant items = client::RefItems({IdParts(kPlant1Plc1)});
+  EXPECT_EQ(handle->AddItems(items.Get()), CF_R_FAIL);
+  EXPECT_EQ(handle->RemoveItems(items.Get()), CF_R_FAIL);
+  EXPECT_EQ(handle->Unsubscribe(), 0x80000008u);
+}
+
+TEST_F(SubscriptionControlTest, UnsubscribeReachesTheTargetEveryTime) {
+  struct Case {
+    std::uint32_t answer;
+    CFRESULT expected;
+  };
+  const Case cases[] = {{0, CF_S_OK}, {1, CF_S_OK}, {0x80000004u, CF_R_FAIL}, {0x80118001u, CF_R_FAIL}};
+  const CCfPtr<IConnectionSourceSubscription> handle = MakeHandle(&target_);
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.answer);
+    target_.answer = testCase.answer;
+    EXPECT_EQ(handle->Unsubscribe(), testCase.expected);
+  }
+  EXPECT_EQ(target_.calls.size(), 4u) << "a handle may end its subscription more than once";
+  EXPECT_EQ(target_.references, 1u) << "the handle keeps its target after Unsubscribe";
+}
+
+TEST_F(SubscriptionControlTest, LastReleaseGivesTheTargetBackAndCallsNothing) {
+  IConnectionSourceSubscription* handle = new CConnectionSubscriptionControl(&target_);
+  EXPECT_EQ(target_.references, 1u);
+  EXPECT_EQ(handle->AddRef(), 1u);
+  EXPECT_EQ(handle->AddRef(), 2u);
+  EXPECT_EQ(handle->Release(), 1u);
+  EXPECT_EQ(target_.references, 1u);
+  EXPECT_EQ(handle->Release(), 0u);
+  EXPECT_EQ(target_.references, 0u);
+  EXPECT_TRUE(target_.calls.empty()) << "destruction does not end the subscription";
+}
+
+TEST_F(SubscriptionControlTest, AnswersItsTwoInterfacesOnly) {
+  const CCfPtr<IConnectionSourceSubscription> handle = MakeHandle(nullptr);
+  void* out = nullptr;
+  ASSERT_EQ(handle->QueryInterface(IID_ICfUnknown, &out), 0u);
+  EXPECT_EQ(out, handle.get());
+  ASSERT_EQ(handle->QueryInterface(IID_IConnectionSourceSubscription, &out), 0u);
+  EXPECT_EQ(out, handle.get());
+  EXPECT_EQ(handle->Release(), 2u) << "each successful lookup took a reference";
+  EXPECT_EQ(handle->Release(), 1u);
+
+  out = &out;
+  EXPECT_EQ(handle->QueryInterface(IID_IConnectionSource, &out), CF_R_NO_INTERFACE);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(handle->QueryInterface(IID_ICfUnknown, nullptr), CF_R_INVALID_POINTER);
+}
+
+}  // namespace
+}  // namespace HmiGfx::Testing
