@@ -37,8 +37,8 @@ std::string DetailsOf(VerbKind kind) {
 
 }  // namespace
 
-const std::vector<VerbSpec>& VerbCatalog() {
-  static const std::vector<VerbSpec> catalog = {
+const std::vector<VerbEntry>& VerbCatalog() {
+  static const std::vector<VerbEntry> catalog = {
       {"read", VerbKind::kRead, "read ITEM...", "read connections with their properties"},
       {"find", VerbKind::kFind, "find [SYSTEM...] PATTERN", "read the connections whose names match (* and ?)"},
       {"status", VerbKind::kStatus, "status ITEM...", "read the status of connections"},
@@ -63,25 +63,25 @@ const std::vector<VerbSpec>& VerbCatalog() {
   return catalog;
 }
 
-const VerbSpec* FindVerbSpec(const std::string& word) {
+const VerbEntry* FindVerbEntry(const std::string& word) {
   const std::string key = word == "exit" ? "quit" : word;
-  for (const VerbSpec& spec : VerbCatalog()) {
-    if (spec.word == key) return &spec;
+  for (const VerbEntry& entry : VerbCatalog()) {
+    if (entry.word == key) return &entry;
   }
   return nullptr;
 }
 
 std::string HelpText(const std::string& topic) {
   if (!topic.empty()) {
-    const VerbSpec* spec = FindVerbSpec(topic);
-    if (spec == nullptr) return "";
-    return spec->usage + "\n  " + spec->summary + "\n" + DetailsOf(spec->kind);
+    const VerbEntry* entry = FindVerbEntry(topic);
+    if (entry == nullptr) return "";
+    return entry->usage + "\n  " + entry->summary + "\n" + DetailsOf(entry->kind);
   }
   std::string text = "Verbs:\n";
-  for (const VerbSpec& spec : VerbCatalog()) {
-    std::string usage = spec.usage.substr(0, spec.usage.find(" |"));
+  for (const VerbEntry& entry : VerbCatalog()) {
+    std::string usage = entry.usage.substr(0, entry.usage.find(" |"));
     usage.resize(std::max<std::size_t>(usage.size(), 32), ' ');
-    text += "  " + usage + "  " + spec.summary + "\n";
+    text += "  " + usage + "  " + entry.summary + "\n";
   }
   text += "ITEM: a full name (PLANT1::PRESS_PLC) or a REF text (1.20.3.0.0.0). \"help VERB\" for more.\n";
   return text;

@@ -9,15 +9,15 @@
 
 namespace vcs_host {
 
-struct VerbSpec {
+struct VerbEntry {
   std::string word;
   VerbKind kind;
   std::string usage;    // "read ITEM..."
   std::string summary;  // what it does, one line
 };
 
-const std::vector<VerbSpec>& VerbCatalog();
-const VerbSpec* FindVerbSpec(const std::string& word);  // "exit" finds quit
+const std::vector<VerbEntry>& VerbCatalog();
+const VerbEntry* FindVerbEntry(const std::string& word);  // "exit" finds quit
 std::string HelpText(const std::string& topic);  // all verbs, or one; "" when the topic is unknown
 
 }  // namespace vcs_host

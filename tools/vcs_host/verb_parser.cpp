@@ -140,7 +140,7 @@ std::string ParseExpect(const Words& args, Verb& verb) {
 
 std::string ParseHelp(const Words& args, Verb& verb) {
   if (std::string error = NeedCount(args, 0, 1); !error.empty()) return error;
-  if (!args.empty() && FindVerbSpec(args[0]) == nullptr) return "no verb \"" + args[0] + "\"";
+  if (!args.empty() && FindVerbEntry(args[0]) == nullptr) return "no verb \"" + args[0] + "\"";
   verb.text = args.empty() ? "" : args[0];
   return "";
 }
@@ -180,17 +180,17 @@ ParsedLine ParseVerbLine(const std::string& line) {
     return parsed;
   }
   if (tokens.words.empty() || tokens.words[0][0] == '#') return parsed;
-  const VerbSpec* spec = FindVerbSpec(tokens.words[0]);
-  if (spec == nullptr) {
+  const VerbEntry* entry = FindVerbEntry(tokens.words[0]);
+  if (entry == nullptr) {
     parsed.error = "unknown verb \"" + tokens.words[0] + "\" (try help)";
     return parsed;
   }
   Verb verb;
-  verb.kind = spec->kind;
+  verb.kind = entry->kind;
   verb.word = tokens.words[0];
   const Words args(tokens.words.begin() + 1, tokens.words.end());
-  if (std::string error = ParserOf(spec->kind)(args, verb); !error.empty()) {
-    parsed.error = spec->word + ": " + error + "; usage: " + spec->usage;
+  if (std::string error = ParserOf(entry->kind)(args, verb); !error.empty()) {
+    parsed.error = entry->word + ": " + error + "; usage: " + entry->usage;
     return parsed;
   }
   parsed.verb = std::move(verb);
