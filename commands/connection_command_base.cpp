@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "commands/item_checks.h"
 #include "host/vant_toolkit.h"
 #include "tracing/trace.h"
+#include "values/cf_variant.h"
 
 namespace HmiGfx {
 
@@ -21,13 +23,20 @@ void CConnectionCommandBase::InvokeCallback(HmiShd::ICommand* pThrdCommand) {
   pThrdCommand->Execute();
 }
 
-void CConnectionCommandBase::AppendHostIds(DynVar& hostList, RefList refs) {
+void CConnectionCommandBase::AppendHostIds(DynVar& hostList, RefList refs, std::optional<std::uint32_t> elementId) {
   for (const CCfREF& ref : refs) {
     if (ref.IsNull()) continue;
     PerixIdentifierVar identifier;
     CVantToolkit::CfRef2HmiRef(ref.Get(), identifier);
+    if (elementId) identifier.setElementID(*elementId);
     hostList.append(identifier);
   }
+}
+
+bool CConnectionCommandBase::ResolveItemRefs(const CCfVariant& items, RefList& refs) {
+  if (!IsSrefItemVariant(items)) return false;
+  resolver_.GetRefsFromSRefArray(kConnectionKind, &items.Get(), refs, unresolvedNames_, names_, false);
+  return true;
 }
 
 }  // namespace HmiGfx

@@ -3,6 +3,9 @@
 // worker, or the caller's thread for a subscription) touches its maps and resolver.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "host/cf_thread.h"
 #include "host/hmi_variables.h"
 #include "resolution/name_maps.h"
@@ -10,6 +13,10 @@
 #include "threading/thread_command.h"
 
 namespace HmiGfx {
+
+template <class TTraits>
+class CCallbackChannel;
+class CCfVariant;
 
 class CConnectionCommandBase : public HmiShd::CThreadCommand {
  public:
@@ -20,9 +27,9 @@ class CConnectionCommandBase : public HmiShd::CThreadCommand {
   // command (its allocation failed) is reported as a precondition and nothing is called.
   static void InvokeCallback(HmiShd::ICommand* pThrdCommand);
 
-  // Appends a host identifier per non-null reference, in order; the references are taken
-  // over and destroyed at the end.
-  static void AppendHostIds(DynVar& hostList, RefList refs);
+  // Appends a host identifier per non-null reference, in order, each with elementId when
+  // one is given; the references are taken over and destroyed at the end.
+  static void AppendHostIds(DynVar& hostList, RefList refs, std::optional<std::uint32_t> elementId = std::nullopt);
 
  protected:
   CConnectionCommandBase() = default;
@@ -32,6 +39,19 @@ class CConnectionCommandBase : public HmiShd::CThreadCommand {
   UnresolvedNamesMap& UnresolvedNames() { return unresolvedNames_; }
   NamesMap& Names() { return names_; }
   CVantHelper& Resolver() { return resolver_; }
+
+  // Resolves the client's items as connections with the command's resolver, into its maps.
+  // False, with nothing resolved, when they are not an SREF or an array of SREF.
+  bool ResolveItemRefs(const CCfVariant& items, RefList& refs);
+
+  // The first steps of a command on the client's items: items that are no SREF, and items of
+  // which no reference came back, end the request after one CF_R_INVALID_ARGUMENTS to the
+  // client (the latter traced as invalid arguments from function). Otherwise true, with a
+  // host identifier per resolved item appended to hostIds (none when nothing resolved).
+  // Defined in commands/item_resolution.h.
+  template <class TTraits>
+  bool ResolveHostIds(const CCfVariant& items, const CCallbackChannel<TTraits>& channel, const char* function,
+                      DynVar& hostIds);
 
  private:
   UnresolvedNamesMap unresolvedNames_;

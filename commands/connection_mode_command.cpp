@@ -1,9 +1,7 @@
 #include "commands/connection_mode_command.h"
 
-#include <utility>
-
 #include "commands/command_reports.h"
-#include "commands/item_checks.h"
+#include "commands/item_resolution.h"
 #include "commands/reply_delivery.h"
 #include "commands/reply_wait.h"
 #include "commands/runtime_service.h"
@@ -28,18 +26,8 @@ void CConnectionModeCommand::ReportFailure(CFRESULT code) const { callback_.Repo
 
 // Each failure below ends the request after its one report: one request, one completion.
 void CConnectionModeCommand::Execute() {
-  if (!IsSrefItemVariant(items_)) {
-    ReportFailure(CF_R_INVALID_ARGUMENTS);
-    return;
-  }
-  RefList refs;
-  Resolver().GetRefsFromSRefArray(kConnectionKind, items_.Ptr(), refs, UnresolvedNames(), Names(), false);
-  if (refs.empty()) {
-    ReportInvalidArguments(callback_, kFunction);
-    return;
-  }
   DynVar hostIds;
-  AppendHostIds(hostIds, std::move(refs));
+  if (!ResolveHostIds(items_, callback_, kFunction, hostIds)) return;
   // Only unresolved names: their rows, without asking the runtime or testing the mode.
   if (hostIds.size() == 0) {
     BuildModeReply(CF_S_OK, {});

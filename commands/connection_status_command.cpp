@@ -1,9 +1,7 @@
 #include "commands/connection_status_command.h"
 
-#include <utility>
-
 #include "commands/command_reports.h"
-#include "commands/item_checks.h"
+#include "commands/item_resolution.h"
 #include "commands/reply_delivery.h"
 #include "commands/reply_wait.h"
 #include "commands/runtime_service.h"
@@ -24,18 +22,8 @@ void CConnectionStatusCommand::ReportFailure(CFRESULT code) const { callback_.Re
 
 // Each failure below ends the request after its one report: one request, one completion.
 void CConnectionStatusCommand::Execute() {
-  if (!IsSrefItemVariant(items_)) {
-    ReportFailure(CF_R_INVALID_ARGUMENTS);
-    return;
-  }
-  RefList refs;
-  Resolver().GetRefsFromSRefArray(kConnectionKind, items_.Ptr(), refs, UnresolvedNames(), Names(), false);
-  if (refs.empty()) {
-    ReportInvalidArguments(callback_, kFunction);
-    return;
-  }
   DynVar hostIds;
-  AppendHostIds(hostIds, std::move(refs));
+  if (!ResolveHostIds(items_, callback_, kFunction, hostIds)) return;
   if (Names().empty() && UnresolvedNames().empty()) {
     ReportFailure(CF_R_INVALID_ARGUMENTS);
     return;

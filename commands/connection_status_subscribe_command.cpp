@@ -5,7 +5,6 @@
 
 #include "commands/command_reports.h"
 #include "commands/connection_status_notification_impl.h"
-#include "commands/item_checks.h"
 #include "commands/reply_wait.h"
 #include "commands/reply_walk.h"
 #include "commands/runtime_service.h"
@@ -21,18 +20,6 @@ namespace {
 
 constexpr const char* kExecute = "HmiGfx::CConnectionStatusSubscribeCommand::Execute";
 constexpr std::uint32_t kLanguageId = 1033;
-
-// Visits the entries of a runtime collection from begin to end.
-template <class TEntry, class TVisit>
-void ForEachEntry(Hmi::IHmiCollection<TEntry>& collection, TVisit visit) {
-  using Position = ReplyWalkDetail::CIterator<TEntry>;
-  for (Position position(collection.Begin()); position && !ReplyWalkDetail::AtEnd(collection, position);
-       position->Advance()) {
-    TEntry* entry = position->Current();
-    if (entry == nullptr) return;
-    visit(*entry);
-  }
-}
 
 // The columns of one notification, element i of each belonging to the i-th delivered value:
 // the connection, its name, its value and its code. Sized once from the collections' counts.
@@ -113,16 +100,9 @@ void CConnectionStatusSubscribeCommand::Execute() {
 
 // Each way of naming no connection is reported once, and the request ends there.
 bool CConnectionStatusSubscribeCommand::ResolveItems(DynVar& identifiers) {
-  if (IsSrefItemVariant(items_)) {
-    RefList refs;
-    Resolver().GetRefsFromSRefArray(kConnectionKind, &items_.Get(), refs, UnresolvedNames(), Names(), false);
-    for (const CCfREF& ref : refs) {
-      if (ref.IsNull()) continue;
-      PerixIdentifierVar identifier;
-      CVantToolkit::CfRef2HmiRef(ref.Get(), identifier);
-      identifier.setElementID(CConnectionSubscriptionControl::kSubscribedElementId);
-      identifiers.append(identifier);
-    }
+  RefList refs;
+  if (ResolveItemRefs(items_, refs)) {
+    AppendHostIds(identifiers, std::move(refs), CConnectionSubscriptionControl::kSubscribedElementId);
   }
   if (identifiers.size() != 0) return true;
   ReportFailure(CF_R_INVALID_ARGUMENTS);

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "commands/command_results.h"
@@ -81,6 +82,26 @@ bool AtEnd(Hmi::IHmiCollection<TEntry>& list, const CIterator<TEntry>& position)
   return !end || position->IsEqual(*end);
 }
 
+}  // namespace ReplyWalkDetail
+
+// Visits the entries of a runtime list from begin to end. A null entry ends the walk, and so
+// does a visit that returns false; a visit that returns nothing sees every entry.
+template <class TEntry, class TVisit>
+void ForEachEntry(Hmi::IHmiCollection<TEntry>& list, TVisit visit) {
+  using Position = ReplyWalkDetail::CIterator<TEntry>;
+  for (Position position(list.Begin()); position && !ReplyWalkDetail::AtEnd(list, position); position->Advance()) {
+    TEntry* entry = position->Current();
+    if (entry == nullptr) return;
+    if constexpr (std::is_void_v<std::invoke_result_t<TVisit&, TEntry&>>) {
+      visit(*entry);
+    } else if (!visit(*entry)) {
+      return;
+    }
+  }
+}
+
+namespace ReplyWalkDetail {
+
 template <std::size_t kCount>
 class CColumnAccess {
  public:
@@ -112,12 +133,11 @@ class CRowWriter {
   // number of rows is written: no element beyond the counted rows, and the unresolved names
   // keep their rows.
   void WriteList(Hmi::IHmiCollection<TEntry>& list) {
-    for (CIterator<TEntry> position(list.Begin()); position && !AtEnd(list, position); position->Advance()) {
-      if (row_ == listRows_) return;
-      TEntry* entry = position->Current();
-      if (entry == nullptr) return;
-      WriteEntry(*entry);
-    }
+    ForEachEntry(list, [this](TEntry& entry) {
+      if (row_ == listRows_) return false;
+      WriteEntry(entry);
+      return true;
+    });
   }
 
   void WriteUnresolved(const UnresolvedNamesMap& unresolved) {
