@@ -136,6 +136,7 @@ void Engine::Reset() {
   }
   faults_.Clear();
   journal_.Clear();
+  unknownNamesLeftOut_.store(false);
   ClearStrands();
   sinks.clear();
   subscriptions.clear();

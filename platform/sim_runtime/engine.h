@@ -4,6 +4,7 @@
 // subscriptions; no call into a caller's object is ever made while it is held.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,9 @@ class Engine {
   // listener. Requires Lock(), so that deliveries keep the order of the changes.
   void Publish(const std::vector<StatusChange>& changes);
   void SetListener(StatusListener listener);
+  // SimRuntime::SetUnknownNamesLeftOut; any thread.
+  void SetUnknownNamesLeftOut(bool leftOut) { unknownNamesLeftOut_.store(leftOut); }
+  bool UnknownNamesLeftOut() const { return unknownNamesLeftOut_.load(); }
 
   void Reset();
 
@@ -68,6 +72,7 @@ class Engine {
   std::vector<std::weak_ptr<Strand>> strands_;                        // guarded by strandsMutex_
   FaultTable faults_;
   Journal journal_;
+  std::atomic<bool> unknownNamesLeftOut_{false};
   // Freed only when its threads have ended (see the destructor).
   std::unique_ptr<RuntimePool> pool_;
   std::shared_ptr<Strand> listenerStrand_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,12 +65,15 @@ std::uint32_t NameService::LookupIdsByName(const DynVar& names, const DynVar& ki
   const Admission admission = AdmitRequest(engine_, std::move(entry), reply);
   if (admission.refused) return *admission.refused;
 
-  // Names the runtime does not know are left out of the answer.
+  // A name the runtime does not know keeps its place with the null identifier, or is left
+  // out of the answer when the control surface says so.
+  const bool leaveOut = engine_.UnknownNamesLeftOut();
   auto found = std::make_shared<std::vector<NamedId>>();
   {
     std::lock_guard lock(engine_.Lock());
     for (const std::string& name : asked) {
-      if (auto identifier = LookUp(engine_.Model(), name)) found->push_back({name, *identifier});
+      std::optional<PerixIdentifierVar> identifier = LookUp(engine_.Model(), name);
+      if (identifier || !leaveOut) found->push_back({name, identifier.value_or(PerixIdentifierVar())});
     }
   }
   auto held = HoldReply(reply);

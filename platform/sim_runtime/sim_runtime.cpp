@@ -89,6 +89,8 @@ void SimRuntime::InjectFault(Operation operation, const Fault& fault) { state_->
 
 void SimRuntime::ClearFaults() { state_->Faults().Clear(); }
 
+void SimRuntime::SetUnknownNamesLeftOut(bool leftOut) { state_->SetUnknownNamesLeftOut(leftOut); }
+
 std::vector<JournalEntry> SimRuntime::Journal() const { return state_->Records().Entries(); }
 
 void SimRuntime::ClearJournal() { state_->Records().Clear(); }

@@ -12,6 +12,8 @@
 //   operations return kCodeNotRunning (End itself returns 0 again) and nothing more is delivered.
 // - Identifiers are matched without their element id; entries give back the identifier as it
 //   was requested or subscribed, element id included.
+// - A name lookup answers every asked name at its place: a name the model does not know gets
+//   the null identifier (all six parts 0), unless SetUnknownNamesLeftOut(true) was called.
 #pragma once
 
 #include <array>
@@ -150,9 +152,9 @@ class SimRuntime {
   void Install();
   void Uninstall();
 
-  // Back to an empty model: no systems, no faults, an empty journal, and every pending
-  // answer and subscription dropped (their references released). The status listener stays.
-  // Safe from any thread.
+  // Back to an empty model: no systems, no faults, an empty journal, unknown names answered
+  // again, and every pending answer and subscription dropped (their references released).
+  // The status listener stays. Safe from any thread.
   void Reset();
 
   void AddSystem(const SystemModel& system);
@@ -172,6 +174,10 @@ class SimRuntime {
   // Faults per operation; a later inject for the same operation replaces the earlier one.
   void InjectFault(Operation operation, const Fault& fault);
   void ClearFaults();
+
+  // true: LookupIdsByName leaves the names the model does not know out of its answer;
+  // false (the default, and again after Reset): it answers them with the null identifier.
+  void SetUnknownNamesLeftOut(bool leftOut);
 
   std::vector<JournalEntry> Journal() const;
   void ClearJournal();

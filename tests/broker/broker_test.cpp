@@ -154,10 +154,21 @@ TEST_F(BrokerTest, PostedRequestsReturnAtOnceAndAnswerOnTheWorkerThread) {
 
 TEST_F(BrokerTest, ReadOfItemsThatResolveToNothingStillAnswers) {
   const client::Variant unknown = client::NameItems({L"PLANT1::Nowhere"});
+  // The name service answers the name with the null identifier: its unresolved row comes back.
   EXPECT_EQ(broker_->ReadConnections(cookie_, unknown.Get(), client_->Read()), 0u);
-  const std::vector<Completion> calls = AwaitCalls(1);
+  std::vector<Completion> calls = AwaitCalls(1);
   EXPECT_EQ(calls[0].Result(), 0u);
-  EXPECT_TRUE(AllEmptyAfterResult(calls[0]));
+  EXPECT_EQ(client::SrefRefs(calls[0].At(1)), std::vector<RefParts>{RefParts{}});
+  EXPECT_EQ(client::Strings(calls[0].At(2)), std::vector<std::wstring>{L"PLANT1::Nowhere"});
+  EXPECT_EQ(client::Numbers(calls[0].At(5)), std::vector<std::uint32_t>{0x8000001Cu});
+
+  // Left out of the name service's answer, the name resolves to nothing: an answer without rows.
+  Sim().SetUnknownNamesLeftOut(true);
+  EXPECT_EQ(broker_->ReadConnections(cookie_, unknown.Get(), client_->Read()), 0u);
+  calls = AwaitCalls(2);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].Result(), 0u);
+  EXPECT_TRUE(AllEmptyAfterResult(calls[1]));
   EXPECT_TRUE(Calls(Operation::ReadDetails).empty());
 
   // The identifier form does not need a callback.

@@ -3,6 +3,7 @@
 // on the worker thread.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +121,75 @@ TEST_F(OperationsTest, ChangeConnParameters) {
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"ip", "192.168.1.10"}, {"rack", "1"}, {"slot", "3"}};
   EXPECT_EQ(Sim().FindConnection(kPlant1Plc1)->parameters, expected);
+}
+
+// The runtime's name service answers a name it does not know with the null identifier; the
+// client gets that name as a row of its own after the runtime's rows, in the order of the names.
+TEST_F(OperationsTest, UnknownNamesInAnItemListComeBackAsUnresolvedRows) {
+  HmiGfx::IConnectionSource* source = NewSource();
+  constexpr std::uint32_t kNotResolved = 0x8000001Cu;
+  const std::string gone = "PLANT0::Gone";  // before kUnknownConnection in key order
+  struct Case {
+    const char* name;
+    std::function<CFRESULT(const CFVARIANT&)> call;
+    std::vector<std::string> items;  // by name
+    CFRESULT result;
+    std::vector<RefParts> refs;
+    std::vector<std::string> names;
+    std::size_t codesAt;  // the variant that holds the codes
+    std::vector<std::uint32_t> codes;
+  };
+  const Case cases[] = {
+      {"read",
+       [&](const CFVARIANT& items) { return source->ReadConnections(items, client_->Read()); },
+       {kUnknownConnection, kPlant2Gateway, gone},
+       0,
+       {IdParts(kPlant2Gateway), {}, {}},
+       {kPlant2Gateway, gone, kUnknownConnection},
+       5,
+       {0, kNotResolved, kNotResolved}},
+      {"status",
+       [&](const CFVARIANT& items) { return source->GetConnectionStatus(items, client_->Status()); },
+       {kUnknownConnection, kPlant2Scanner},
+       0,
+       {IdParts(kPlant2Scanner), {}},
+       {kPlant2Scanner, kUnknownConnection},
+       4,
+       {0, kNotResolved}},
+      {"status of unknown names only",
+       [&](const CFVARIANT& items) { return source->GetConnectionStatus(items, client_->Status()); },
+       {kUnknownConnection, gone},
+       kNotResolved,
+       {},
+       {},
+       4,
+       {}},
+      {"mode",
+       [&](const CFVARIANT& items) { return source->SetConnectionMode(items, 0, client_->Mode()); },
+       {kUnknownConnection, kPlant1Plc1},
+       0,
+       {{}},
+       {kUnknownConnection},
+       3,
+       {kNotResolved}},
+  };
+  std::size_t asked = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Variant items = ByName(c.items);
+    ASSERT_EQ(c.call(items.Get()), 0u);
+    const Completion answer = AwaitCalls(asked + 1).at(asked);
+    ++asked;
+    EXPECT_EQ(answer.threadName, kWorkerName);
+    EXPECT_EQ(answer.Result(), c.result);
+    EXPECT_EQ(SrefRefs(answer.At(1)), c.refs);
+    EXPECT_EQ(Strings(answer.At(2)), Wide(c.names));
+    EXPECT_EQ(Numbers(answer.At(c.codesAt)), c.codes);
+    if (c.result != 0) {
+      for (std::size_t i = 1; i < answer.variants.size(); ++i) EXPECT_EQ(answer.At(i).vt, CF_VT_EMPTY) << i;
+    }
+  }
+  EXPECT_EQ(StatusOf(kPlant1Plc1), sim::kStatusDisabled) << "the known connection of the mode request";
 }
 
 }  // namespace

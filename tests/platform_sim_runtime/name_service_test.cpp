@@ -95,22 +95,49 @@ TEST_F(NameServiceTest, ReadObjectsFindsConnectionsOfTheSelectedSystemsByShortOr
   EXPECT_EQ(Calls(Operation::ReadObjects)[4].systems, (std::vector<std::uint32_t>{1, 2}));
 }
 
-TEST_F(NameServiceTest, LookupIdsByNameAnswersTheKnownNamesAndLeavesOutTheOthers) {
-  Service<Hmi::IName> names(Hmi::IID_IName);
-  FakeReply reply;
-  const std::vector<std::string> asked = {plant::kPlant1Plc1, plant::kUnknownConnection, "PLANT2::", "PLANT9::",
-                                          plant::kPlant2Scanner, "PLC1"};
-  ASSERT_EQ(names->LookupIdsByName(TextList(asked), NumberList({34, 34, 34, 34, 34, 34}), reply.AsName()), 0u);
-  ASSERT_TRUE(Sim().WaitIdle());
-  const std::vector<ReceivedCall> calls = reply.Calls();
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].names, (std::vector<std::string>{plant::kPlant1Plc1, "PLANT2::", plant::kPlant2Scanner}));
-  EXPECT_EQ(calls[0].identifiers,
-            (std::vector<Parts6>{IdParts(plant::kPlant1Plc1), {plant::kPlant2Id, 0, 0, 0, 0, 0}, IdParts(plant::kPlant2Scanner)}));
+class LookupIdsByNameTest : public NameServiceTest {
+ protected:
+  // The one answer to a lookup of the asked names (its names and identifiers).
+  ReceivedCall Lookup(const std::vector<std::string>& asked) {
+    Service<Hmi::IName> names(Hmi::IID_IName);
+    FakeReply reply;
+    EXPECT_EQ(names->LookupIdsByName(TextList(asked), NumberList(std::vector<std::uint32_t>(asked.size(), 34)),
+                                     reply.AsName()),
+              0u);
+    EXPECT_TRUE(Sim().WaitIdle());
+    const std::vector<ReceivedCall> calls = reply.Calls();
+    EXPECT_EQ(calls.size(), 1u);
+    return calls.empty() ? ReceivedCall{} : calls[0];
+  }
+
+  const std::vector<std::string> asked_ = {plant::kPlant1Plc1, plant::kUnknownConnection, "PLANT2::", "PLANT9::",
+                                           plant::kPlant2Scanner, "PLC1"};
+  const Parts6 null_{};
+};
+
+TEST_F(LookupIdsByNameTest, EveryNameIsAnsweredAtItsPlaceUnknownOnesWithTheNullIdentifier) {
+  const ReceivedCall answer = Lookup(asked_);
+  EXPECT_EQ(answer.names, asked_);
+  EXPECT_EQ(answer.identifiers, (std::vector<Parts6>{IdParts(plant::kPlant1Plc1), null_, {plant::kPlant2Id, 0, 0, 0, 0, 0},
+                                                     null_, IdParts(plant::kPlant2Scanner), null_}));
 
   const sim::JournalEntry call = Calls(Operation::LookupIdsByName)[0];
-  EXPECT_EQ(call.names, asked);
+  EXPECT_EQ(call.names, asked_);
   EXPECT_EQ(call.kinds, std::vector<std::uint32_t>(6, 34));
+}
+
+TEST_F(LookupIdsByNameTest, UnknownNamesLeftOutOnRequestUntilReset) {
+  Sim().SetUnknownNamesLeftOut(true);
+  const ReceivedCall leftOut = Lookup(asked_);
+  EXPECT_EQ(leftOut.names, (std::vector<std::string>{plant::kPlant1Plc1, "PLANT2::", plant::kPlant2Scanner}));
+  EXPECT_EQ(leftOut.identifiers,
+            (std::vector<Parts6>{IdParts(plant::kPlant1Plc1), {plant::kPlant2Id, 0, 0, 0, 0, 0}, IdParts(plant::kPlant2Scanner)}));
+
+  Sim().Reset();
+  BuildStandardPlant(Sim());
+  const ReceivedCall afterReset = Lookup({plant::kUnknownConnection, plant::kPlant1Plc1});
+  EXPECT_EQ(afterReset.names, (std::vector<std::string>{plant::kUnknownConnection, plant::kPlant1Plc1}));
+  EXPECT_EQ(afterReset.identifiers, (std::vector<Parts6>{null_, IdParts(plant::kPlant1Plc1)}));
 }
 
 }  // namespace

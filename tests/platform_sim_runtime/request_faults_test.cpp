@@ -96,9 +96,10 @@ const RequestCase kRequests[] = {
      [](FakeReply& reply) {
        return Names([&](Hmi::IName* n) {
          DynVar kinds;
-         for (int i = 0; i < 4; ++i) kinds.append(UIntegerVar(34));
-         return n->LookupIdsByName(Texts({plant::kPlant1Plc1, plant::kUnknownConnection, plant::kPlant2Scanner, "PLANT2::"}),
-                                   kinds, reply.AsName());
+         for (int i = 0; i < 3; ++i) kinds.append(UIntegerVar(34));
+         // The unknown name is answered too, with the null identifier.
+         return n->LookupIdsByName(Texts({plant::kPlant1Plc1, plant::kUnknownConnection, "PLANT2::"}), kinds,
+                                   reply.AsName());
        });
      }},
     {"ReadObjects", Operation::ReadObjects, "OnObjects",

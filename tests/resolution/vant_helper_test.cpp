@@ -83,20 +83,37 @@ TEST_F(VantHelperTest, ArrayTakesReferencesFirstAndLooksNamesUpInOneRequest) {
   EXPECT_EQ(lookups[0].kinds, (std::vector<std::uint32_t>{34, 34})) << "the name service always gets kind 34";
 }
 
-TEST_F(VantHelperTest, BatchNamesTakeTheSystemNameFlagAndUnknownNamesAreDropped) {
-  const CCfVariant items = ArrayOf({NameItem(kPlant1Plc2), NameItem(kPlant2), NameItem(kUnknownConnection)});
-  const Outcome outcome = Resolve(Helper(), kSystemKind, items, true);
-  EXPECT_EQ(outcome.result, 0u);
+TEST_F(VantHelperTest, BatchNamesTakeTheSystemNameFlagAndUnknownNamesFollowTheService) {
+  // The two ways a name service may treat a name it does not know.
+  struct Case {
+    const char* name;
+    bool leftOut;
+    std::vector<RefWords> refs;  // ascending by name
+    std::vector<std::string> unresolved;
+  };
+  const std::vector<Case> cases = {
+      // Left out of the answer: the name is recorded nowhere.
+      {"left out", true, {IdParts(kPlant1Plc2), SystemRef(kPlant2Id)}, {}},
+      // Answered with the null identifier: it lands in the unresolved-names map.
+      {"null identifier", false, {kNullWords, IdParts(kPlant1Plc2), SystemRef(kPlant2Id)}, {kUnknownConnection}},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    Sim().ClearJournal();
+    Sim().SetUnknownNamesLeftOut(testCase.leftOut);
+    const CCfVariant items = ArrayOf({NameItem(kPlant1Plc2), NameItem(kPlant2), NameItem(kUnknownConnection)});
+    const Outcome outcome = Resolve(Helper(), kSystemKind, items, true);
+    EXPECT_EQ(outcome.result, 0u);
 
-  const std::vector<sim::JournalEntry> lookups = Calls(Operation::LookupIdsByName);
-  ASSERT_EQ(lookups.size(), 1u);
-  EXPECT_EQ(lookups[0].names, (std::vector<std::string>{kPlant1Plc2, "PLANT2::", kUnknownConnection}));
-  // Whatever the name service left out of its answer is recorded nowhere.
-  for (const RefWords& ref : outcome.refs) EXPECT_NE(ref, kNullWords);
-  EXPECT_EQ(outcome.names.count(kUnknownConnection), 0u);
-  EXPECT_TRUE(outcome.unresolved.empty());
-  EXPECT_EQ(outcome.names.at(kPlant1Plc2), IdParts(kPlant1Plc2));
-  EXPECT_EQ(outcome.refs.size(), outcome.names.size());
+    const std::vector<sim::JournalEntry> lookups = Calls(Operation::LookupIdsByName);
+    ASSERT_EQ(lookups.size(), 1u);
+    EXPECT_EQ(lookups[0].names, (std::vector<std::string>{kPlant1Plc2, "PLANT2::", kUnknownConnection}));
+    EXPECT_EQ(outcome.refs, testCase.refs);
+    EXPECT_EQ(outcome.names, (std::map<std::string, RefWords>{{kPlant1Plc2, IdParts(kPlant1Plc2)},
+                                                           {"PLANT2::", SystemRef(kPlant2Id)}}));
+    EXPECT_EQ(outcome.unresolved, testCase.unresolved);
+    EXPECT_EQ(outcome.unresolvedWithReference, 0u) << "an unresolved name maps to the null REF";
+  }
 }
 
 TEST_F(VantHelperTest, RefusedItemsAppendNothingAndTraceNothing) {

@@ -83,10 +83,14 @@ TEST_F(SubscriptionControlTest, NamesAreResolvedAndUnknownReferencesStillTravel)
   // A reference the resolver does not know (here the null reference) is passed on as well.
   const client::Variant nullRef = client::RefItems({RefParts{}});
   EXPECT_EQ(handle->AddItems(nullRef.Get()), 0u);
+  // So is the null identifier the name service answers for a name it does not know.
+  const client::Variant unknownName = client::NameItems({L"PLANT1::Nowhere"});
+  EXPECT_EQ(handle->AddItems(unknownName.Get()), 0u);
 
-  ASSERT_EQ(target_.calls.size(), 2u);
+  ASSERT_EQ(target_.calls.size(), 3u);
   EXPECT_EQ(target_.calls[0].identifiers, std::vector<RefParts>{WithElement(IdParts(kPlant2Gateway), 524565)});
   EXPECT_EQ(target_.calls[1].identifiers, std::vector<RefParts>{WithElement(RefParts{}, 524565)});
+  EXPECT_EQ(target_.calls[2].identifiers, std::vector<RefParts>{WithElement(RefParts{}, 524565)});
 }
 
 TEST_F(SubscriptionControlTest, ItemListsThatNameNothingMakeNoRuntimeCall) {
@@ -108,10 +112,11 @@ TEST_F(SubscriptionControlTest, ItemListsThatNameNothingMakeNoRuntimeCall) {
       {"a number", client::UInt32(7).Get(), CF_R_FAIL, 0},
       // All SREF bits, but a type the resolver refuses: its result comes back.
       {"0x2036", client::RawVariant(0x2036), CF_R_INVALID_ARGUMENTS, 0},
-      // Resolved to nothing: the resolver's success, no call.
-      {"unknown names only", unknownNames.Get(), CF_S_OK, 0},
+      // Resolved to nothing (the name service leaves unknown names out): the resolver's success, no call.
+      {"unknown names only, left out", unknownNames.Get(), CF_S_OK, 0},
       {"a single SREF", singleItem, CF_S_OK, 1},
   };
+  Sim().SetUnknownNamesLeftOut(true);
   const CCfPtr<IConnectionSourceSubscription> handle = MakeHandle(&target_);
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.name);

@@ -160,8 +160,8 @@ TEST_F(ProgramTest, DemoRunsToTheEndAndShowsEveryOperation) {
         "disable: 0x00000000 S_OK", "address: 0x00000000 S_OK", "params: 0x00000000 S_OK", "notification: ",
         "add: the call returned 0x00000000", "remove: the call returned 0x00000000",
         "unsubscribe: the call returned 0x00000000", "check read-not-array: the call returned 0x80000004",
-        "address: 0x80000004 CF_R_INVALID_ARGUMENTS", "RT_UNKNOWN_OBJECT", "read: 0x80118004 RT_INVALID_ARGUMENT",
-        "0x80000006 CF_R_INVALID_POINTER", "The tour is over."}) {
+        "address: 0x80000004 CF_R_INVALID_ARGUMENTS", "0x8000001C NAME_NOT_RESOLVED", "RT_UNKNOWN_OBJECT",
+        "read: 0x80118004 RT_INVALID_ARGUMENT", "0x80000006 CF_R_INVALID_POINTER", "The tour is over."}) {
     EXPECT_NE(run.out.find(shown), std::string::npos) << shown;
   }
   EXPECT_EQ(run.err.find("error:"), std::string::npos) << run.err;

@@ -43,8 +43,8 @@ const std::vector<DemoStep>& DemoSteps() {
       {"Argument checks: malformed calls are refused at once with a code, and no callback comes.",
        {"check read-not-array", "check read-null-array", "check status-null-callback", "check address-null-ref",
         "check subscribe-null-handle"}},
-      {"Unknown connections: the name service leaves an unknown name out; an unknown REF gets the runtime's code;"
-       " an address change for an unknown name is refused.",
+      {"Unknown connections: an unknown name comes back as a row of its own (null REF, NAME_NOT_RESOLVED); an"
+       " unknown REF gets the runtime's code; an address change for an unknown name is refused.",
        {"read PLANT1::PRESS_PLC PLANT1::NO_SUCH_PLC", "status 1.20.999.0.0.0", "address PLANT1::NO_SUCH_PLC 10.0.0.1"}},
       {"The runtime refuses the request: the module maps the runtime's code to its own.",
        {"fault status refuse RT_INVALID_POINTER", "status PLANT1::PRESS_PLC"}},
