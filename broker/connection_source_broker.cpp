@@ -60,15 +60,7 @@ DynVar ListOf(const Variable& item) {
 // Visits every object of the lists, in list order, each list from begin to end.
 template <class TVisit>
 void ForEachObject(const std::vector<CCfPtr<Hmi::INameObjectList>>& lists, TVisit visit) {
-  using Position = ReplyWalkDetail::CIterator<Hmi::INameObject>;
-  for (const CCfPtr<Hmi::INameObjectList>& list : lists) {
-    for (Position position(list->Begin()); position && !ReplyWalkDetail::AtEnd(*list.get(), position);
-         position->Advance()) {
-      Hmi::INameObject* object = position->Current();
-      if (object == nullptr) break;
-      visit(*object);
-    }
-  }
+  for (const CCfPtr<Hmi::INameObjectList>& list : lists) ForEachEntry(*list.get(), visit);
 }
 
 }  // namespace
