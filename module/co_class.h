@@ -12,6 +12,12 @@ namespace HmiGfx {
 class CVantGfxConnectionSourceModule;
 
 class CCfCoClass {
+ protected:
+  // Declared first, so that the destructor takes the first virtual slot, before the two
+  // hooks. Deleted by the object's own last Release, or by the factory when it abandons it.
+  virtual ~CCfCoClass() = default;
+  CCfCoClass() = default;
+
  public:
   CCfCoClass(const CCfCoClass&) = delete;
   CCfCoClass& operator=(const CCfCoClass&) = delete;
@@ -23,11 +29,6 @@ class CCfCoClass {
   void SetClassId(const CFUUID& classId) { classId_ = classId; }
   const CCfString& Name() const { return name_; }
   void SetName(const CCfString& name) { name_ = name; }
-
- protected:
-  CCfCoClass() = default;
-  // Deleted by the object's own last Release, or by the factory when it abandons the object.
-  virtual ~CCfCoClass() = default;
 
  private:
   friend class CVantGfxConnectionSourceModule;
