@@ -83,13 +83,14 @@ void CConnectionSource::AttachToBroker() {
   if (slot == nullptr) return;  // no broker: every operation answers CF_R_FAIL
   slot->AddRef();
   clientCookie_ = slot->RegisterClient();
+  attached_ = true;
 }
 
 // The last component's release destroys the broker, which stops the worker thread.
 void CConnectionSource::DetachFromBroker() {
   std::lock_guard<std::recursive_mutex> guard(BrokerLock());
   CConnectionSourceBroker*& slot = BrokerSlot();
-  if (slot == nullptr) return;
+  if (!attached_ || slot == nullptr) return;
   slot->UnregisterClient(clientCookie_);
   if (slot->Release() == 0) slot = nullptr;
 }

@@ -46,6 +46,9 @@ class CConnectionSource final : public CCfCoClass, public IConnectionSource {
 
   CCfAtomicRefCount count_;
   std::uint32_t clientCookie_ = 0;  // written once during construction
+  // Whether construction registered with a broker: a component built while no broker could be
+  // made holds no broker reference and must not give one back at its destruction.
+  bool attached_ = false;
 };
 
 }  // namespace HmiGfx
