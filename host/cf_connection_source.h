@@ -62,8 +62,16 @@ struct IConnectionSourceSubscription : ICfUnknown {
 
 // Every operation checks its arguments, returns at once and answers through the callback.
 struct IConnectionSource : ICfComponentLifecycle {
+  // Slot 5 reads by items, slot 6 by systems and name filter. Microsoft's compiler lists the
+  // overloads of a virtual function together, the last declared first, so there the two are
+  // declared the other way round.
+#if defined(_MSC_VER)
+  virtual CFRESULT ReadConnections(CFVARIANT SystemIdArray, CFSTR NameFilter, IConnectionReadReply* pReadCB) = 0;
+  virtual CFRESULT ReadConnections(CFVARIANT ItemIDArray, IConnectionReadReply* pReadCB) = 0;
+#else
   virtual CFRESULT ReadConnections(CFVARIANT ItemIDArray, IConnectionReadReply* pReadCB) = 0;
   virtual CFRESULT ReadConnections(CFVARIANT SystemIdArray, CFSTR NameFilter, IConnectionReadReply* pReadCB) = 0;
+#endif
   virtual CFRESULT GetConnectionStatus(CFVARIANT ItemsIDArray, IConnectionStatusReadReply* pReplyCB) = 0;
   virtual CFRESULT SetAddress(SREF ConnectionId, CFSTR Address, IConnectionChangeReply* pReplyCB) = 0;
   virtual CFRESULT SetConnectionMode(CFVARIANT ItemIDArray, std::uint32_t Mode,

@@ -125,9 +125,17 @@ class ITagSubscription : public IHmiUnknown {
 
 class ITagValueNotification : public IHmiUnknown {
  public:
+  // Slot 4 without a context, slot 5 with one; Microsoft's compiler lists overloads the last
+  // declared first, so there they are declared the other way round.
+#if defined(_MSC_VER)
+  virtual void OnValues(std::uint32_t result, std::uint32_t value, ITagValueCollection* values,
+                        const Variable* context) = 0;
+  virtual void OnValues(std::uint32_t result, std::uint32_t value, ITagValueCollection* values) = 0;
+#else
   virtual void OnValues(std::uint32_t result, std::uint32_t value, ITagValueCollection* values) = 0;
   virtual void OnValues(std::uint32_t result, std::uint32_t value, ITagValueCollection* values,
                         const Variable* context) = 0;
+#endif
   virtual void OnQuality(std::uint32_t quality) = 0;
   virtual void OnState(std::uint32_t state) = 0;
   virtual void OnSubscribed(std::uint32_t result, ITagSubscription* subscription) = 0;
