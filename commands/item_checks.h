@@ -4,16 +4,14 @@
 #include <cstdint>
 
 #include "values/cf_variant.h"
+#include "values/client_array.h"
 
 namespace HmiGfx {
 
 // The object kind of connections in the resolver's lookups.
 inline constexpr std::uint32_t kConnectionKind = 20;
 
-// Items are an SREF (type 52) or an array of them (0x2034): a variant that is not empty and
-// whose type holds all the bits of 0x34.
-inline bool IsSrefItemVariant(const CCfVariant& items) {
-  return items.Type() != CF_VT_EMPTY && (items.Type() & CF_VT_SREF) == CF_VT_SREF;
-}
+// Items are an SREF (type 52) or an array that really holds SREFs (IsSrefItems).
+inline bool IsSrefItemVariant(const CCfVariant& items) { return IsSrefItems(items.Get()); }
 
 }  // namespace HmiGfx

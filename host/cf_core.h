@@ -53,6 +53,7 @@ HOST_API CFSAFEARRAY* CfSafeArrayCreate(CFVARTYPE elementType, std::uint32_t dim
 HOST_API CFRESULT CfSafeArrayDestroy(CFSAFEARRAY* array);  // null: CF_R_INVALID_POINTER
 HOST_API CFRESULT CfSafeArrayCopy(const CFSAFEARRAY* source, CFSAFEARRAY** out);
 HOST_API CFRESULT CfSafeArrayGetVartype(const CFSAFEARRAY* array, CFVARTYPE* elementType);
+HOST_API std::uint32_t CfSafeArrayGetDim(const CFSAFEARRAY* array);  // dimension count; null: 0
 HOST_API CFRESULT CfSafeArrayPutElement(CFSAFEARRAY* array, const std::int32_t* indices, const void* value);
 HOST_API CFRESULT CfSafeArrayGetElement(const CFSAFEARRAY* array, const std::int32_t* indices, void* out);
 HOST_API CFRESULT CfSafeArrayGetBounds(const CFSAFEARRAY* array, std::uint32_t* dimensions,

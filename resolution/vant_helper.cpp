@@ -12,6 +12,7 @@
 #include "tracing/trace_unit.h"
 #include "values/array_variant.h"
 #include "values/cf_string_ex.h"
+#include "values/client_array.h"
 
 namespace HmiGfx {
 namespace {
@@ -104,12 +105,9 @@ CCfVariant CVantHelper::ResolveOne(ResolveOperation operation, std::uint32_t kin
 
 CFRESULT CVantHelper::GetRefsFromSRefArray(std::uint32_t kind, const CFVARIANT* items, RefList& refs,
                                            UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames) {
-  if (items == nullptr) return CF_R_INVALID_ARGUMENTS;
+  if (items == nullptr || !IsSrefItems(*items)) return CF_R_INVALID_ARGUMENTS;
   if (items->vt == CF_VT_SREF) return AddSingleItem(kind, items->srefVal, refs, unresolved, names, systemNames);
-  if (items->vt == (CF_VT_SAFEARRAY | CF_VT_SREF)) {
-    return AddArrayItems(kind, items->parray, refs, unresolved, names, systemNames);
-  }
-  return CF_R_INVALID_ARGUMENTS;
+  return AddArrayItems(kind, items->parray, refs, unresolved, names, systemNames);
 }
 
 // A single name is looked up at once through the plug-in.
@@ -128,8 +126,10 @@ CFRESULT CVantHelper::AddSingleItem(std::uint32_t kind, SREF item, RefList& refs
   return CF_S_OK;
 }
 
-// References are taken in array order; the names are collected and looked up afterwards
-// in one request to the name service. An element with neither is skipped.
+// items is a one-dimensional array of SREF (IsSrefItems); its storage holds the elements
+// from its lower bound to its upper bound. References are taken in array order; the names
+// are collected and looked up afterwards in one request to the name service. An element
+// with neither is skipped.
 CFRESULT CVantHelper::AddArrayItems(std::uint32_t kind, CFSAFEARRAY* items, RefList& refs,
                                     UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames) {
   std::uint32_t count = 0;
@@ -201,9 +201,11 @@ void CVantHelper::LookUpPendingNames(const std::vector<CCfString>& pending, RefL
   }
 }
 
-// A system designation is an SREF or an array of them; any other value designates none.
+// A system designation is an SREF or an array of them; any other value that is no array
+// designates none. An array designates by what it holds, whatever its type bits claim.
 CFRESULT CVantHelper::GfxSystemIds2HmiSystemIdArray(const CFVARIANT& systems, DynVar& hostList) {
-  if (systems.vt == CF_VT_EMPTY || (systems.vt & CF_VT_SREF) != CF_VT_SREF) return CF_S_OK;
+  if (systems.vt == CF_VT_EMPTY) return CF_S_OK;
+  if ((systems.vt & CF_VT_SAFEARRAY) == 0 && (systems.vt & CF_VT_SREF) != CF_VT_SREF) return CF_S_OK;
 
   RefList refs;
   UnresolvedNamesMap unresolved;

@@ -38,8 +38,8 @@ class CVantHelper {
   // An empty string when the reference is not known or the plug-in is missing.
   CCfString GetNameFromId(std::uint32_t kind, CCfREF ref);
 
-  // items: type 52 (one SREF) or 0x2034 (an array of SREF); anything else gives
-  // CF_R_INVALID_ARGUMENTS. With systemNames, a name without "::" gets "::" appended
+  // items: type 52 (one SREF) or an array whose elements are SREFs, one-dimensional and held
+  // directly (IsSrefItems); anything else gives CF_R_INVALID_ARGUMENTS, nothing read. With systemNames, a name without "::" gets "::" appended
   // before it is looked up and recorded. refs receives the items that carry a reference
   // first, in item order, then the name-service answers, ascending by name.
   CFRESULT GetRefsFromSRefArray(std::uint32_t kind, const CFVARIANT* items, RefList& refs,

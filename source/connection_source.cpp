@@ -6,6 +6,7 @@
 #include "broker/connection_source_broker.h"
 #include "module/interface_table.h"
 #include "module/process_objects.h"
+#include "source/argument_checks.h"
 #include "source/connection_source_factory.h"
 #include "tracing/trace.h"
 #include "tracing/trace_unit.h"
@@ -22,33 +23,18 @@ constexpr const char* kSetConnectionMode = "HmiGfx::CConnectionSource::SetConnec
 constexpr const char* kSubscribe = "HmiGfx::CConnectionSource::Subscribe";
 constexpr const char* kChangeConnParameters = "HmiGfx::CConnectionSource::ChangeConnParameters";
 
-const char* CodeName(CFRESULT code) {
-  return code == CF_R_INVALID_POINTER ? "CF_R_INVALID_POINTER" : "CF_R_INVALID_ARGUMENTS";
-}
-
-// Reports the first unsatisfied precondition of a call and gives the code it returns.
-CFRESULT Violated(const char* function, const char* condition, CFRESULT code) {
-  Tracing::ReportPrecondition(TraceUnit::kConnectionSource, function, condition, CodeName(code));
-  return code;
-}
-
-// The three texts of the item-array checks, which name the parameter as the caller does.
-struct ItemArrayConditions {
-  const char* arrayBit;
-  const char* srefBits;
-  const char* arrayPointer;
-};
-constexpr ItemArrayConditions kItemIDArray{"CF_VT_SAFEARRAY & ItemIDArray.vt", "CF_VT_SREF & ItemIDArray.vt",
-                                           "nullptr != ItemIDArray.parray"};
-constexpr ItemArrayConditions kItemsIDArray{"CF_VT_SAFEARRAY & ItemsIDArray.vt", "CF_VT_SREF & ItemsIDArray.vt",
-                                            "nullptr != ItemsIDArray.parray"};
-
-// Bit tests, not equality: any type sharing one of the SREF bits passes the second check.
-CFRESULT CheckItemArray(const char* function, const CFVARIANT& items, const ItemArrayConditions& conditions) {
+// Bit tests, not equality: any type sharing one of the SREF bits passes the second check;
+// what the array holds is then checked as the framework reports it.
+CFRESULT CheckItemArray(const char* function, const CFVARIANT& items, const ArrayConditions& conditions) {
   if ((items.vt & CF_VT_SAFEARRAY) == 0) return Violated(function, conditions.arrayBit, CF_R_INVALID_ARGUMENTS);
   if ((items.vt & CF_VT_SREF) == 0) return Violated(function, conditions.srefBits, CF_R_INVALID_ARGUMENTS);
-  if (items.parray == nullptr) return Violated(function, conditions.arrayPointer, CF_R_INVALID_ARGUMENTS);
-  return CF_S_OK;
+  return CheckSrefArray(function, items, conditions);
+}
+
+// Systems may be designated by one SREF, or by none; an array must be one of SREFs.
+CFRESULT CheckSystemArray(const char* function, const CFVARIANT& systems) {
+  if ((systems.vt & CF_VT_SAFEARRAY) == 0) return CF_S_OK;
+  return CheckSrefArray(function, systems, kSystemIdArray);
 }
 
 bool IsNullConnection(SREF connectionId) { return CCfSREF(connectionId).IsNull(); }
@@ -120,6 +106,8 @@ CFRESULT CConnectionSource::ReadConnections(CFVARIANT ItemIDArray, IConnectionRe
 
 CFRESULT CConnectionSource::ReadConnections(CFVARIANT SystemIdArray, CFSTR NameFilter, IConnectionReadReply* pReadCB) {
   if (pReadCB == nullptr) return Violated(kReadConnections, "nullptr != pReadCB", CF_R_INVALID_POINTER);
+  const CFRESULT checked = CheckSystemArray(kReadConnections, SystemIdArray);
+  if (checked != CF_S_OK) return checked;
   return CallBroker([&](CConnectionSourceBroker& broker) {
     return broker.ReadConnections(clientCookie_, SystemIdArray, NameFilter, pReadCB);
   });
@@ -140,6 +128,8 @@ CFRESULT CConnectionSource::SetAddress(SREF ConnectionId, CFSTR Address, IConnec
   if (IsNullConnection(ConnectionId)) {
     return Violated(kSetAddress, "true != CCfSREF(ConnectionId).IsNull()", CF_R_INVALID_POINTER);
   }
+  // A null text would erase the connection's address; an empty text is the caller's choice.
+  if (Address == nullptr) return Violated(kSetAddress, "nullptr != Address", CF_R_INVALID_POINTER);
   return CallBroker([&](CConnectionSourceBroker& broker) {
     return broker.SetAddress(clientCookie_, ConnectionId, Address, pReplyCB);
   });

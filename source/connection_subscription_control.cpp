@@ -1,6 +1,7 @@
 #include "source/connection_subscription_control.h"
 
 #include "commands/item_checks.h"
+#include "source/argument_checks.h"
 #include "host/vant_toolkit.h"
 #include "module/interface_table.h"
 #include "resolution/name_maps.h"
@@ -27,11 +28,13 @@ CFRESULT CConnectionSubscriptionControl::QueryInterface(const CFUUID& interfaceI
 }
 
 CFRESULT CConnectionSubscriptionControl::AddItems(CFVARIANT ItemIDArray) {
-  return ChangeItems(ItemIDArray, kSubscribedElementId, &Hmi::ITagSubscription::AddItems);
+  return ChangeItems("HmiGfx::CConnectionSubscriptionControl::AddItems", ItemIDArray, kSubscribedElementId,
+                     &Hmi::ITagSubscription::AddItems);
 }
 
 CFRESULT CConnectionSubscriptionControl::RemoveItems(CFVARIANT ItemIDArray) {
-  return ChangeItems(ItemIDArray, kRemoveElementId, &Hmi::ITagSubscription::RemoveItems);
+  return ChangeItems("HmiGfx::CConnectionSubscriptionControl::RemoveItems", ItemIDArray, kRemoveElementId,
+                     &Hmi::ITagSubscription::RemoveItems);
 }
 
 CFRESULT CConnectionSubscriptionControl::Unsubscribe() {
@@ -39,18 +42,24 @@ CFRESULT CConnectionSubscriptionControl::Unsubscribe() {
   return CF_FAILED(target_->End()) ? CF_R_FAIL : CF_S_OK;
 }
 
-// References the resolver could not fill in still travel, as identifiers of the null
-// object: the runtime decides what to make of them.
-CFRESULT CConnectionSubscriptionControl::ChangeItems(const CFVARIANT& items, std::uint32_t elementId,
-                                                     TargetOperation operation) {
+// Items need all three SREF bits; an array must then hold SREFs, one-dimensional and held
+// directly, before any element is read. References the resolver could not fill in still
+// travel, as identifiers of the null object: the runtime decides what to make of them.
+CFRESULT CConnectionSubscriptionControl::ChangeItems(const char* function, const CFVARIANT& items,
+                                                     std::uint32_t elementId, TargetOperation operation) {
   CFRESULT result = CF_R_FAIL;
   if (!target_) return result;
+  const bool srefTyped = items.vt != CF_VT_EMPTY && (items.vt & CF_VT_SREF) == CF_VT_SREF;
+  if (srefTyped && (items.vt & CF_VT_SAFEARRAY) != 0) {
+    const CFRESULT checked = CheckSrefArray(function, items, kItemIDArray);
+    if (checked != CF_S_OK) return checked;
+  }
 
   const CCfVariant copy(items);
   DynVar identifiers;
   RefList refs;
   CVantHelper resolver;
-  if (IsSrefItemVariant(copy)) {
+  if (srefTyped) {
     UnresolvedNamesMap unresolved;
     NamesMap names;
     result = resolver.GetRefsFromSRefArray(kConnectionKind, &copy.Get(), refs, unresolved, names, false);

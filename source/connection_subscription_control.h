@@ -42,7 +42,8 @@ class CConnectionSubscriptionControl final : public IConnectionSourceSubscriptio
   // Destruction only releases the target; it neither ends the subscription nor calls it.
   ~CConnectionSubscriptionControl() = default;
 
-  CFRESULT ChangeItems(const CFVARIANT& items, std::uint32_t elementId, TargetOperation operation);
+  CFRESULT ChangeItems(const char* function, const CFVARIANT& items, std::uint32_t elementId,
+                       TargetOperation operation);
 
   CCfAtomicRefCount count_;
   const CCfPtr<Hmi::ITagSubscription> target_;

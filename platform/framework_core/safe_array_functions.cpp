@@ -139,6 +139,10 @@ CFRESULT CfSafeArrayGetVartype(const CFSAFEARRAY* array, CFVARTYPE* elementType)
   return CF_S_OK;
 }
 
+std::uint32_t CfSafeArrayGetDim(const CFSAFEARRAY* array) {
+  return array == nullptr ? 0 : static_cast<std::uint32_t>(array->bounds.size());
+}
+
 // The new value is copied before the old one is freed, so a failed copy changes nothing.
 CFRESULT CfSafeArrayPutElement(CFSAFEARRAY* array, const std::int32_t* indices, const void* value) {
   std::byte* element = nullptr;

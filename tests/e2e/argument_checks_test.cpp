@@ -100,6 +100,9 @@ TEST_F(ArgumentChecksTest, FirstUnsatisfiedConditionIsReportedAndReturned) {
        [&](auto& s, auto&) { return s.SetAddress(nullId, text, nullptr); }},
       {"SetAddress", "true != CCfSREF(ConnectionId).IsNull()", kPointer,
        [&](auto& s, auto& c) { return s.SetAddress(nullId, text, c.Change()); }},
+      // A null address would erase the connection's; an empty text is still accepted.
+      {"SetAddress", "nullptr != Address", kPointer,
+       [&](auto& s, auto& c) { return s.SetAddress(id, nullptr, c.Change()); }},
       {"SetConnectionMode", "CF_VT_SAFEARRAY & ItemIDArray.vt", kArgs,
        [&](auto& s, auto& c) { return s.SetConnectionMode(sref, 1, c.Mode()); }},
       {"SetConnectionMode", "CF_VT_SREF & ItemIDArray.vt", kArgs,
@@ -151,6 +154,7 @@ TEST_F(ArgumentChecksTest, ChecksTestBitsNotTypes) {
   const Variant texts = StringArray({L"a"});
   const CFVARIANT valid = items_.Get();
   const CFVARIANT sharedSrefBit = Retyped(items_, 0x2004);  // one of the SREF bits is enough
+  const String empty(L"");
   const SREF id = connection_->Get();
 
   struct Case {
@@ -165,7 +169,7 @@ TEST_F(ArgumentChecksTest, ChecksTestBitsNotTypes) {
       {"GetConnectionStatus 0x2004",
        [&](auto& s, auto& c) { return s.GetConnectionStatus(sharedSrefBit, c.Status()); }},
       {"SetConnectionMode, any mode", [&](auto& s, auto& c) { return s.SetConnectionMode(valid, 7, c.Mode()); }},
-      {"SetAddress without address", [&](auto& s, auto& c) { return s.SetAddress(id, nullptr, c.Change()); }},
+      {"SetAddress with an empty address", [&](auto& s, auto& c) { return s.SetAddress(id, empty.Get(), c.Change()); }},
       // Keys and values need only the array bit.
       {"ChangeConnParameters, other element types",
        [&](auto& s, auto& c) { return s.ChangeConnParameters(id, texts.Get(), valid, c.Change()); }},

@@ -77,6 +77,12 @@ Sref Sref::ByName(const std::wstring& name) {
   return item;
 }
 
+SREF Sref::Release() {
+  SREF handle = sref_;
+  sref_ = nullptr;
+  return handle;
+}
+
 Sref::Sref(Sref&& other) noexcept : sref_(other.sref_) { other.sref_ = nullptr; }
 
 Sref::~Sref() { CfDestroySREF(sref_); }
@@ -113,6 +119,47 @@ Variant StringArray(const std::vector<std::wstring>& texts) {
     CfSafeArrayPutElement(array, &index, &handle);
   }
   return ArrayVariant(CF_VT_STRING, array);
+}
+
+Variant ArrayOfType(CFVARTYPE actual, CFVARTYPE claimed, std::size_t count) {
+  CFSAFEARRAY* array = NewArray(actual, count);
+  std::vector<Sref> made;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int32_t index = static_cast<std::int32_t>(i);
+    const std::wstring name = L"e" + std::to_wstring(i);
+    const String text(name.c_str());
+    const CFSTR handle = text.Get();
+    const std::uint32_t number = static_cast<std::uint32_t>(i);
+    const Variant variant = UInt32(number);
+    const SREF sref = made.emplace_back(Sref::ByName(name)).Get();
+    switch (actual) {
+      case CF_VT_STRING: CfSafeArrayPutElement(array, &index, &handle); break;
+      case CF_VT_UINT32: CfSafeArrayPutElement(array, &index, &number); break;
+      case CF_VT_VARIANT: CfSafeArrayPutElement(array, &index, &variant.Get()); break;
+      case CF_VT_SREF: CfSafeArrayPutElement(array, &index, &sref); break;
+      default: break;
+    }
+  }
+  Variant value = ArrayVariant(actual, array);
+  value.Ptr()->vt = claimed;
+  return value;
+}
+
+Variant ShapedRefItems(const std::vector<RefParts>& items, const std::vector<CFSAFEARRAYBOUND>& bounds) {
+  CFSAFEARRAY* array = CfSafeArrayCreate(CF_VT_SREF, static_cast<std::uint32_t>(bounds.size()), bounds.data());
+  void* data = nullptr;
+  CfSafeArrayAccessData(array, &data);
+  auto* elements = static_cast<SREF*>(data);
+  for (std::size_t i = 0; i < items.size(); ++i) elements[i] = Sref::ByRef(items[i]).Release();
+  CfSafeArrayUnaccessData(array);
+  return ArrayVariant(CF_VT_SREF, array);
+}
+
+CFVARIANT ByReference(Variant& holder) {
+  CFVARIANT value{};
+  value.vt = static_cast<CFVARTYPE>(holder.Type() | CF_VT_BYREF);
+  value.pparray = &holder.Ptr()->parray;
+  return value;
 }
 
 Variant UInt32(std::uint32_t value) {

@@ -54,6 +54,7 @@ class Sref {
   Sref& operator=(const Sref&) = delete;
   ~Sref();
   SREF Get() const { return sref_; }
+  SREF Release();  // the caller owns the handle from now on
 
  private:
   Sref() = default;
@@ -66,6 +67,16 @@ Variant RefItems(const std::vector<RefParts>& items);
 Variant NameItems(const std::vector<std::wstring>& names);
 // A one-dimensional array of strings (0x2032) or of variants holding 32-bit values (0x2030).
 Variant StringArray(const std::vector<std::wstring>& texts);
+// Arrays that are not what a careless client says they are. ArrayOfType: count elements of
+// the element type actual (strings "e0", "e1", ...; numbers 0, 1, ...; variants of type 8;
+// SREFs by those names) in a variant whose type claims claimed. ShapedRefItems: SREFs by
+// reference in an array of the given bounds, one record per dimension (elements in storage
+// order), type 0x2034.
+Variant ArrayOfType(CFVARTYPE actual, CFVARTYPE claimed, std::size_t count);
+Variant ShapedRefItems(const std::vector<RefParts>& items, const std::vector<CFSAFEARRAYBOUND>& bounds);
+// The array of holder passed by reference (0x4000 added, pointing at holder's array handle):
+// valid while holder lives.
+CFVARIANT ByReference(Variant& holder);
 Variant UInt32(std::uint32_t value);  // type 8
 Variant Text(const wchar_t* text);    // type 50
 // A variant of the given type whose value bits are all 0 (no array behind it).

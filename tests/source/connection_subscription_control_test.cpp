@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/trace/trace_control.h"
 #include "tests/e2e/client_values.h"
 #include "tests/e2e/framework_values.h"
 #include "tests/source/fake_subscription.h"
@@ -124,6 +125,41 @@ TEST_F(SubscriptionControlTest, ItemListsThatNameNothingMakeNoRuntimeCall) {
     EXPECT_EQ(handle->AddItems(testCase.items), testCase.expected);
     EXPECT_EQ(target_.calls.size(), testCase.calls);
   }
+}
+
+TEST_F(SubscriptionControlTest, ArraysThatAreNotWhatTheyClaimAreRefusedWithTheirCondition) {
+  client::Variant valid = client::RefItems({IdParts(kPlant1Plc1)});
+  const client::Variant strings = client::ArrayOfType(CF_VT_STRING, 0x2034, 2);
+  const client::Variant variants = client::ArrayOfType(CF_VT_VARIANT, 0x2034, 2);
+  const client::Variant twoDimensions = client::ShapedRefItems({IdParts(kPlant1Plc1)}, {{1, 0}, {1, 0}});
+  struct Case {
+    const char* name;
+    CFVARIANT items;
+    const char* condition;
+  };
+  const Case cases[] = {
+      {"no array", client::RawVariant(0x2034), "nullptr != ItemIDArray.parray"},
+      {"strings", strings.Get(), "CF_VT_SREF == CfSafeArrayGetVartype(ItemIDArray.parray)"},
+      {"variants", variants.Get(), "CF_VT_SREF == CfSafeArrayGetVartype(ItemIDArray.parray)"},
+      {"by reference", client::ByReference(valid), "0 == (CF_VT_BYREF & ItemIDArray.vt)"},
+      {"two dimensions", twoDimensions.Get(), "1 == CfSafeArrayGetDim(ItemIDArray.parray)"},
+  };
+  trace_standin::SetSettings(3u | (1u << trace_standin::FlagIndex("CALLCHECKS")));
+  trace_standin::Capture capture;
+  const CCfPtr<IConnectionSourceSubscription> handle = MakeHandle(&target_);
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    capture.Clear();
+    EXPECT_EQ(handle->AddItems(testCase.items), CF_R_INVALID_ARGUMENTS);
+    EXPECT_EQ(handle->RemoveItems(testCase.items), CF_R_INVALID_ARGUMENTS);
+    const std::string tail = std::string(", Condition: ") + testCase.condition + ". Will return CF_R_INVALID_ARGUMENTS";
+    EXPECT_EQ(capture.Texts(),
+              (std::vector<std::string>{
+                  "Precondition unsatisfied. Function: HmiGfx::CConnectionSubscriptionControl::AddItems" + tail,
+                  "Precondition unsatisfied. Function: HmiGfx::CConnectionSubscriptionControl::RemoveItems" + tail}));
+  }
+  EXPECT_TRUE(target_.calls.empty());
+  EXPECT_TRUE(Sim().Journal().empty()) << "nothing was resolved";
 }
 
 TEST_F(SubscriptionControlTest, WithoutTargetNothingIsSubscribed) {
