@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/cf_types.h"
+#include "replies/runtime_result.h"
 
 namespace HmiGfx {
 
@@ -16,6 +17,13 @@ inline constexpr CFRESULT kResultNotFound = 0x8000001Cu;
 // The one conversion of a runtime failure code into a module code; codes the table does not
 // list (success included) become CF_R_FAIL.
 CFRESULT MapRuntimeResult(std::uint32_t runtimeCode);
+
+// A runtime failure as the client receives it where the runtime's own code is passed on: a
+// code with bit 31 unchanged; one without it (the runtime's 9, or a success that came
+// without the service asked for) through the mapping, since unchanged it would read as success.
+inline CFRESULT FailureAsGiven(std::uint32_t runtimeCode) {
+  return CF_FAILED(runtimeCode) ? runtimeCode : MapRuntimeResult(runtimeCode);
+}
 
 // Level 2 "<function>: <the runtime's description of code> ". The description is fetched
 // only when the level is switched on.

@@ -39,7 +39,7 @@ void CConnectionModeCommand::Execute() {
 void CConnectionModeCommand::ChangeMode(const DynVar& hostIds) {
   CCfPtr<Hmi::IHmiConnection> connection;
   const std::uint32_t found = GetRuntimeService(Hmi::IID_IHmiConnection, connection);
-  if (CF_FAILED(found) || !connection) {
+  if (RuntimeFailed(found) || !connection) {
     ReportRuntimeFailure(callback_, kFunction, found);
     return;
   }
@@ -54,7 +54,7 @@ void CConnectionModeCommand::ChangeMode(const DynVar& hostIds) {
     Tracing::WriteLevel(Tracing::kLevelFailure, "%1: Invalid Mode passed", {Tracing::Arg::Text(kFunction)});
     return;
   }
-  if (CF_FAILED(requested)) {
+  if (RuntimeFailed(requested)) {
     ReportRuntimeFailure(callback_, kFunction, requested);
     return;
   }

@@ -27,11 +27,11 @@ void CConnectionReadCommand::Execute() {
   if (identifiers_.size() > 0) {
     CCfPtr<Hmi::IHmiConnection> connection;
     const std::uint32_t found = GetRuntimeService(Hmi::IID_IHmiConnection, connection);
-    if (CF_FAILED(found) || !connection) {
+    if (RuntimeFailed(found) || !connection) {
       ReportFailure(MapRuntimeResult(found));
       return;
     }
-    ReadDetails(*connection.get(), result, valueLists);
+    if (!ReadDetails(*connection.get(), result, valueLists)) return;
   }
 
   ReadCallbackChannel::Variants variants;
@@ -39,13 +39,20 @@ void CConnectionReadCommand::Execute() {
   Callback().HandOver(variants);
 }
 
-void CConnectionReadCommand::ReadDetails(Hmi::IHmiConnection& connection, CFRESULT& result,
+// A refused read is reported as the status command reports its refusal, and ends the request.
+bool CConnectionReadCommand::ReadDetails(Hmi::IHmiConnection& connection, CFRESULT& result,
                                          ReplyLists<Hmi::IConnectionValue>& valueLists) {
   const CCfPtr<CConectionReadReply> reply(new CConectionReadReply());
-  if (CF_FAILED(connection.ReadDetails(identifiers_, reply.get()))) return;
-  if (!AwaitReply(reply->Event(), kFunction)) return;
+  const std::uint32_t requested = connection.ReadDetails(identifiers_, reply.get());
+  if (RuntimeFailed(requested)) {
+    ReportFailure(MapRuntimeResult(requested));
+    TraceRuntimeFailure(kFunction, requested);
+    return false;
+  }
+  if (!AwaitReply(reply->Event(), kFunction)) return true;
   result = reply->Result();
   valueLists = reply->ValueLists();
+  return true;
 }
 
 }  // namespace HmiGfx

@@ -19,9 +19,9 @@ class CConnectionReadCommand : public CConnectionCommandBase, public CConnection
   ~CConnectionReadCommand() override = default;
 
  private:
-  // The runtime's answer: its result and lists; result 0 and no lists when the runtime
-  // refused the request or did not answer.
-  void ReadDetails(Hmi::IHmiConnection& connection, CFRESULT& result,
+  // The runtime's answer: its result and lists; result 0 and no lists when the runtime did
+  // not answer. False when it refused the request, which has then been reported.
+  bool ReadDetails(Hmi::IHmiConnection& connection, CFRESULT& result,
                    ReplyLists<Hmi::IConnectionValue>& valueLists);
 
   DynVar identifiers_;  // in the broker's order; may be empty

@@ -39,13 +39,13 @@ bool CConnectionStatusCommand::ReadStatus(const DynVar& hostIds, CFRESULT& resul
                                           ReplyLists<Hmi::IConnectionValue>& valueLists) {
   CCfPtr<Hmi::IHmiConnection> connection;
   const std::uint32_t found = GetRuntimeService(Hmi::IID_IHmiConnection, connection);
-  if (CF_FAILED(found) || !connection) {
+  if (RuntimeFailed(found) || !connection) {
     ReportRuntimeFailure(callback_, kFunction, found);
     return false;
   }
   const CCfPtr<CConectionReadReply> reply(new CConectionReadReply());
   const std::uint32_t requested = connection->ReadStatus(hostIds, reply.get());
-  if (CF_FAILED(requested)) {
+  if (RuntimeFailed(requested)) {
     ReportRuntimeFailure(callback_, kFunction, requested);
     return false;
   }

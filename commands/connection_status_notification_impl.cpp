@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "commands/command_results.h"
 #include "commands/connection_status_subscribe_command.h"
 
 namespace HmiGfx {
@@ -15,8 +16,8 @@ CConnectionStatusNotificationImpl::~CConnectionStatusNotificationImpl() { comman
 void CConnectionStatusNotificationImpl::OnValues(std::uint32_t result, std::uint32_t value,
                                                  Hmi::ITagValueCollection* values) {
   if (!command_) return;
-  if (CF_FAILED(result)) {
-    command_->ReportFailure(result);
+  if (RuntimeFailed(result)) {
+    command_->ReportFailure(FailureAsGiven(result));
     return;
   }
   // A missing collection is a delivery without entries.
@@ -32,8 +33,8 @@ void CConnectionStatusNotificationImpl::OnValues(std::uint32_t result, std::uint
 
 void CConnectionStatusNotificationImpl::OnSubscribed(std::uint32_t result, Hmi::ITagSubscription* subscription) {
   if (!command_) return;
-  if (CF_FAILED(result)) {
-    command_->ReportFailure(result);
+  if (RuntimeFailed(result)) {
+    command_->ReportFailure(FailureAsGiven(result));
   } else {
     command_->SetTarget(subscription);
   }

@@ -115,7 +115,7 @@ bool CConnectionStatusSubscribeCommand::ResolveItems(DynVar& identifiers) {
 void CConnectionStatusSubscribeCommand::SubscribeAndWait(const DynVar& identifiers) {
   CCfPtr<Hmi::ITagValue> tagValue;
   const std::uint32_t found = GetRuntimeService(Hmi::IID_ITagValue, tagValue);
-  if (CF_FAILED(found) || !tagValue) {
+  if (RuntimeFailed(found) || !tagValue) {
     ReportRuntimeFailure(callback_, kExecute, found);
     return;
   }
@@ -125,7 +125,7 @@ void CConnectionStatusSubscribeCommand::SubscribeAndWait(const DynVar& identifie
     return;
   }
   const std::uint32_t subscribed = tagValue->SubscribeTags(identifiers, sink.get());
-  if (CF_FAILED(subscribed)) {
+  if (RuntimeFailed(subscribed)) {
     ReportRuntimeFailure(callback_, kExecute, subscribed);
     return;
   }

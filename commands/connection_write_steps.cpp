@@ -39,7 +39,7 @@ bool ResolveWriteTarget(const CCfSREF& connectionId, CVantHelper& resolver, Unre
 bool GetConnectionForWrite(const ChangeCallbackChannel& channel, const char* function,
                            CCfPtr<Hmi::IHmiConnection>& connection) {
   const std::uint32_t found = GetRuntimeService(Hmi::IID_IHmiConnection, connection);
-  if (CF_SUCCEEDED(found) && connection) return true;
+  if (!RuntimeFailed(found) && connection) return true;
   channel.ReportFailure(MapRuntimeResult(found));
   Tracing::WriteLevel(Tracing::kLevelFailure, "%1: Failed to get IHmiConnection interface",
                       {Tracing::Arg::Text(function)});
@@ -48,7 +48,7 @@ bool GetConnectionForWrite(const ChangeCallbackChannel& channel, const char* fun
 
 bool AwaitWrite(const ChangeCallbackChannel& channel, const char* function, std::uint32_t requested,
                 CFRESULT refusalCode, const CConnectionWriteReply& reply) {
-  if (CF_FAILED(requested)) {
+  if (RuntimeFailed(requested)) {
     channel.ReportFailure(refusalCode);
     TraceInvalidArguments(function);
     return false;

@@ -161,7 +161,7 @@ class CRowWriter {
     WriteCommon(ref, code);
     WriteName(ref);
     if constexpr (requires { columns_.WriteDetails(entry, data_, row_); }) {
-      if (CF_SUCCEEDED(code)) columns_.WriteDetails(entry, data_, row_);
+      if (!RuntimeFailed(code)) columns_.WriteDetails(entry, data_, row_);
     }
     ++row_;
   }

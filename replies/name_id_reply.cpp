@@ -16,7 +16,7 @@ CNameIdReply::~CNameIdReply() {
 void CNameIdReply::OnNameIds(std::uint32_t result, std::uint32_t /*context*/, const DynVar* names,
                              const DynVar* identifiers, const Variable* /*extra*/, std::uint32_t moreFollows) {
   // A missing list counts as an empty one.
-  if (CF_SUCCEEDED(result) && names != nullptr && identifiers != nullptr) AddNamePairs(*names, *identifiers);
+  if (!RuntimeFailed(result) && names != nullptr && identifiers != nullptr) AddNamePairs(*names, *identifiers);
   SignalIfLast(moreFollows);
 }
 

@@ -10,6 +10,7 @@
 #include "host/norv_foundation.h"
 #include "module/atomic_ref_count.h"
 #include "module/interface_table.h"
+#include "replies/runtime_result.h"
 #include "tracing/trace.h"
 #include "tracing/trace_unit.h"
 #include "values/cf_ptr.h"
@@ -65,7 +66,7 @@ class CReplySink : public TInterface {
       // The runtime should always pass a list. A part without one is reported and then
       // counts as an empty part, so that the last one still releases the waiting thread.
       Tracing::ReportPrecondition(unit_, function, condition, nullptr);
-    } else if (CF_SUCCEEDED(result)) {
+    } else if (!RuntimeFailed(result)) {
       lists_.push_back(CCfPtr<TList>(list));
     }
     result_ = result;

@@ -8,6 +8,7 @@
 #include "host/norv_foundation.h"
 #include "host/vant_toolkit.h"
 #include "replies/name_id_reply.h"
+#include "replies/runtime_result.h"
 #include "tracing/trace.h"
 #include "tracing/trace_unit.h"
 #include "values/array_variant.h"
@@ -173,7 +174,7 @@ void CVantHelper::LookUpPendingNames(const std::vector<CCfString>& pending, RefL
   Hmi::IHmiUnknown* unknown = nullptr;
   const std::uint32_t found = CHmiRuntime::GetInterface(Hmi::IID_IName, &unknown);
   const auto service = CCfPtr<Hmi::IHmiUnknown>::Adopt(unknown);
-  if (CF_FAILED(found) || !service) return;
+  if (RuntimeFailed(found) || !service) return;
   auto* nameService = static_cast<Hmi::IName*>(service.get());
 
   DynVar nameList;
@@ -184,7 +185,7 @@ void CVantHelper::LookUpPendingNames(const std::vector<CCfString>& pending, RefL
   }
   const CCfPtr<CNameIdReply> reply(new (std::nothrow) CNameIdReply());
   if (!reply) return;
-  if (CF_FAILED(nameService->LookupIdsByName(nameList, kindList, reply.get()))) return;
+  if (RuntimeFailed(nameService->LookupIdsByName(nameList, kindList, reply.get()))) return;
 
   if (NorvWaitForSingleEvent(reply->Event(), NORV_INFINITE) == NORV_WAIT_TIMEOUT) {
     Tracing::WriteLevel(Tracing::kLevelTimeout, "%1 : timeout reading connections",

@@ -1,5 +1,6 @@
 #include "source/connection_subscription_control.h"
 
+#include "commands/command_results.h"
 #include "commands/item_checks.h"
 #include "source/argument_checks.h"
 #include "host/vant_toolkit.h"
@@ -70,8 +71,9 @@ CFRESULT CConnectionSubscriptionControl::ChangeItems(const char* function, const
       identifiers.append(identifier);
     }
   }
-  if (identifiers.size() != 0) result = (target_.get()->*operation)(identifiers);
-  return result;
+  if (identifiers.size() == 0) return result;
+  const std::uint32_t changed = (target_.get()->*operation)(identifiers);
+  return RuntimeFailed(changed) ? FailureAsGiven(changed) : changed;
 }
 
 }  // namespace HmiGfx

@@ -27,18 +27,20 @@ std::uint32_t CThread::Release() {
   return remaining;
 }
 
-// Without a thread object no worker will ever take the command: a reference is taken and
-// dropped so that a command posted with a count of 0 is freed instead of lost.
+// Without a started thread no worker will ever take the command: a reference is taken and
+// dropped so that a command posted with a count of 0 is freed instead of lost, and the poster
+// learns that its request will never run. A command the thread object refuses has been
+// given back by it already.
 CFRESULT CThread::Post(ICommand* command) {
   if (command == nullptr) return CF_S_OK;
-  if (!threadObject_) {
+  if (!threadObject_ || !started_) {
     command->AddRef();
     command->Release();
-    return CF_S_OK;
+    return CF_R_INVALID_OBJECT_STATE;
   }
   bool accepted = false;
-  threadObject_->Post(command, false, &accepted);
-  return CF_S_OK;
+  const CFRESULT posted = threadObject_->Post(command, false, &accepted);
+  return CF_SUCCEEDED(posted) && accepted ? CF_S_OK : CF_R_INVALID_OBJECT_STATE;
 }
 
 CFRESULT CThread::PostCommand(CThreadCommand* command) {
@@ -50,7 +52,9 @@ CFRESULT CThread::Start() { return Start(nullptr); }
 CFRESULT CThread::Start(const wchar_t* name) {
   if (!threadObject_) return CF_R_INVALID_OBJECT_STATE;
   const HmiGfx::CCfString threadName(name);
-  return threadObject_->Start(threadName.GetCFSTR());
+  const CFRESULT result = threadObject_->Start(threadName.GetCFSTR());
+  if (CF_SUCCEEDED(result)) started_ = true;
+  return result;
 }
 
 void CThread::Stop() { Stop(false); }

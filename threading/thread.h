@@ -26,7 +26,9 @@ class CThread {
   virtual ~CThread();
 
   // Hands command to the worker, which executes it once and releases it; a command with a
-  // count of 0 is thus destroyed by the worker. Returns 0 whether or not it was accepted.
+  // count of 0 is thus destroyed by the worker. CF_R_INVALID_OBJECT_STATE when it will never
+  // run (no thread object, a thread not started, or one that refused it, after a stop):
+  // the command has been released then.
   virtual CFRESULT Post(ICommand* command);
   virtual CFRESULT PostCommand(CThreadCommand* command);
   virtual CFRESULT Start();  // unnamed thread
@@ -46,6 +48,8 @@ class CThread {
  private:
   HmiGfx::CCfPtr<ICfThreadObject> threadObject_;
   HmiGfx::CCfAtomicRefCount count_;
+  // Set by the owner's Start before any Post (the broker starts it in its constructor).
+  bool started_ = false;
 };
 
 }  // namespace HmiShd

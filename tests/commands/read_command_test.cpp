@@ -82,8 +82,10 @@ TEST_F(ReadCommandTest, FailureHandling) {
        true, true, true, kEmptyFailure(CF_R_INVALID_POINTER), {}, 0},
       {"connection service null", [] { Inject(sim::Operation::GetConnectionInterface, sim_test::InterfaceNull()); },
        true, true, true, kEmptyFailure(CF_R_FAIL), {}, 0},
+      // Reported mapped and traced, as the status command reports its refusal.
       {"ReadDetails refused", [] { Inject(sim::Operation::ReadDetails, sim_test::Refuse(0x80118004u)); },
-       true, true, true, kOnlyUnresolvedRow, {}, 1},
+       true, true, true, kEmptyFailure(CF_R_INVALID_ARGUMENTS),
+       {"HmiGfx::CConnectionReadCommand::Execute: invalid argument "}, 1},
       {"no answer",
        [] {
          Inject(sim::Operation::ReadDetails, sim_test::NeverAnswer());

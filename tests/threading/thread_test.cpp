@@ -153,8 +153,8 @@ TEST_F(ThreadTest, StopWaitsAndEveryQueuedCommandIsReleasedOnce) {
   std::sort(executed.begin(), executed.end());
   EXPECT_EQ(std::adjacent_find(executed.begin(), executed.end()), executed.end()) << "a command ran twice";
 
-  // A command posted after the stop is refused and still freed.
-  thread.Post(new CProbeCommand(log_, kCommands));
+  // A command posted after the stop is refused, the poster told so, and still freed.
+  EXPECT_EQ(thread.Post(new CProbeCommand(log_, kCommands)), CF_R_INVALID_OBJECT_STATE);
   EXPECT_EQ(log_.DestroyedIds().size(), static_cast<std::size_t>(kCommands + 1));
   EXPECT_EQ(log_.ExecutedIds().size(), executed.size());
 }
@@ -166,13 +166,25 @@ TEST_F(ThreadTest, WithoutAThreadObjectNothingRunsAndPostedCommandsAreFreed) {
   EXPECT_EQ(cf_core_standin::LiveThreadObjects(), threadObjects);
   EXPECT_EQ(thread.Start(L"ConnectionTread"), CF_R_INVALID_OBJECT_STATE);
   EXPECT_EQ(thread.Start(), CF_R_INVALID_OBJECT_STATE);
-  EXPECT_EQ(thread.Post(new CProbeCommand(log_, 1)), CF_S_OK);
-  EXPECT_EQ(thread.PostCommand(new CProbeCommand(log_, 2)), CF_S_OK);
+  // The poster learns that the commands will never run.
+  EXPECT_EQ(thread.Post(new CProbeCommand(log_, 1)), CF_R_INVALID_OBJECT_STATE);
+  EXPECT_EQ(thread.PostCommand(new CProbeCommand(log_, 2)), CF_R_INVALID_OBJECT_STATE);
   EXPECT_EQ(thread.Post(nullptr), CF_S_OK);
   thread.Stop(true);
   thread.Stop();
   EXPECT_TRUE(log_.ExecutedIds().empty());
   EXPECT_EQ(log_.DestroyedIds(), (std::vector<int>{1, 2}));
+}
+
+TEST_F(ThreadTest, AThreadThatWasNotStartedRefusesPostsAndFreesTheCommands) {
+  HmiShd::CThread thread;
+  EXPECT_EQ(thread.Post(new CProbeCommand(log_, 1)), CF_R_INVALID_OBJECT_STATE);
+  EXPECT_EQ(log_.DestroyedIds(), std::vector<int>{1}) << "nothing queued for a worker that never runs";
+  ASSERT_EQ(thread.Start(L"ConnectionTread"), CF_S_OK);
+  EXPECT_EQ(thread.Post(new CProbeCommand(log_, 2)), CF_S_OK);
+  ASSERT_TRUE(log_.WaitForDestroyed(2));
+  EXPECT_EQ(log_.ExecutedIds(), std::vector<int>{2});
+  thread.Stop(true);
 }
 
 TEST_F(ThreadTest, TheLastReleaseOfAHandleFreesItsThreadObject) {
