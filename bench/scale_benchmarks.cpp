@@ -1,0 +1,2 @@
+// Costs as the plant grows (filled in below).
+#include <benchmark/benchmark.h>
