@@ -16,17 +16,17 @@ std::uint64_t g_cookie = 7;
 
 void TraceLevelFailure() {
   Tracing::WriteLevel(Tracing::kLevelFailure, "%1: Invalid Arguments passed",
-                      {Tracing::Arg::Text("HmiGfx::CConnectionModeCommand::Execute")});
+                      Tracing::Arg::Text("HmiGfx::CConnectionModeCommand::Execute"));
 }
 
 void TraceLevelTimeout() {
   Tracing::WriteLevel(Tracing::kLevelTimeout, "callback IConnectionReadReply::OnReadComplete returned an error: 0x%1:x",
-                      {Tracing::Arg::U32(g_code)});
+                      Tracing::Arg::U32(g_code));
 }
 
 void TraceLevelInfo() {
   Tracing::WriteLevel(Tracing::kLevelInfo, "%1:Client registered with cookie: %2",
-                      {Tracing::Arg::Text("HmiGfx::CConnectionSourceBroker::RegisterClient"), Tracing::Arg::U64(g_cookie)});
+                      Tracing::Arg::Text("HmiGfx::CConnectionSourceBroker::RegisterClient"), Tracing::Arg::U64(g_cookie));
 }
 
 void TraceWide() { Tracing::WriteWide(Tracing::kLevelInfo, L"Successfully received ISystemSource Interface "); }

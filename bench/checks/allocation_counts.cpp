@@ -1,0 +1,104 @@
+// Allocation counts of the module, deterministic and so checked: a 1-item status request and
+// a read answer per row, through the loaded plug-in against the simulated runtime, counted by
+// the library that asked (counting_allocator.h).
+// Usage: allocation_counts [status_limit row_limit]; exit status 1 when a count is above its limit.
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "bench/bench_plant.h"
+#include "bench/checks/counting_allocator.h"
+#include "bench/module_client.h"
+#include "platform/sim_runtime/sim_runtime.h"
+
+namespace {
+
+constexpr const char* kModule = "vcs_connection_source";
+
+struct Client {
+  Client() : callback(window), source(bench::ModuleSession::Instance().NewSource()) {}
+  ~Client() {
+    source->Release();
+    callback.Release();
+  }
+  // One request, over when the module has let go of the callback and the runtime is idle.
+  void Run(const std::function<void()>& request) {
+    window.Acquire(1);
+    request();
+    window.WaitIdle();
+    while (callback.References() > 1) std::this_thread::yield();
+    sim::SimRuntime::Instance().WaitIdle();
+  }
+  bench::ClientWindow window;
+  bench::WindowCallback callback;
+  HmiGfx::IConnectionSource* source;
+};
+
+// Allocations per layer of count runs of request, after a few runs that warm up.
+std::map<std::string, std::uint64_t> Count(Client& client, const std::function<void()>& request, int count,
+                                           bool direct = false) {
+  for (int i = 0; i < 5; ++i) client.Run(request);
+  alloc_check::StartCounting();
+  for (int i = 0; i < count; ++i) client.Run(request);
+  alloc_check::StopCounting();
+  return direct ? alloc_check::DirectLayers() : alloc_check::Layers();
+}
+
+void Print(const char* what, const std::map<std::string, std::uint64_t>& layers, double divisor) {
+  std::printf("%s:", what);
+  for (const auto& [layer, count] : layers) std::printf(" %s %.2f", layer.c_str(), static_cast<double>(count) / divisor);
+  std::printf("\n");
+}
+
+double Of(const std::map<std::string, std::uint64_t>& layers, const char* layer) {
+  const auto it = layers.find(layer);
+  return it == layers.end() ? 0.0 : static_cast<double>(it->second);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double statusLimit = argc > 2 ? std::atof(argv[1]) : 1e9;
+  const double rowLimit = argc > 2 ? std::atof(argv[2]) : 1e9;
+  int failures = 0;
+  {
+    bench::InstallPlant(1024);
+    Client client;
+
+    constexpr int kRequests = 50;
+    const client::Variant one = client::RefItems(bench::ConnectionRefs(1));
+    const auto status = [&] { client.source->GetConnectionStatus(one.Get(), &client.callback); };
+    const auto layers = Count(client, status, kRequests);
+    Print("status request, 1 item by REF, per request, by the layer that asked", layers, kRequests);
+    Print("  by the library that allocated", Count(client, status, kRequests, true), kRequests);
+    const double module = Of(layers, kModule) / kRequests;
+    std::printf("  module: %.2f (limit %g)\n", module, statusLimit);
+    if (module > statusLimit) ++failures;
+
+    constexpr std::uint32_t kSmall = 100;
+    constexpr std::uint32_t kLarge = 1000;
+    const client::Variant small = client::RefItems(bench::ConnectionRefs(kSmall));
+    const client::Variant large = client::RefItems(bench::ConnectionRefs(kLarge));
+    const auto smallLayers = Count(client, [&] { client.source->ReadConnections(small.Get(), &client.callback); }, 1);
+    const auto largeLayers = Count(client, [&] { client.source->ReadConnections(large.Get(), &client.callback); }, 1);
+    std::map<std::string, std::uint64_t> rows;
+    for (const auto& [layer, count] : largeLayers) {
+      const auto it = smallLayers.find(layer);
+      rows[layer] = count - std::min<std::uint64_t>(count, it == smallLayers.end() ? 0 : it->second);
+    }
+    Print("read of connections by REF, per row (1000 rows less 100 rows), by the layer that asked", rows,
+          kLarge - kSmall);
+    const double perRow = Of(rows, kModule) / (kLarge - kSmall);
+    std::printf("  module: %.2f per row (limit %g)\n", perRow, rowLimit);
+    if (perRow > rowLimit) ++failures;
+    if (client.callback.Failures() != 0) {
+      std::printf("a request failed\n");
+      ++failures;
+    }
+  }
+  bench::ModuleSession::Shutdown();
+  return failures == 0 ? 0 : 1;
+}
