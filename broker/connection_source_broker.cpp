@@ -87,7 +87,7 @@ std::uint32_t CConnectionSourceBroker::RegisterClient() {
     cookies_.insert(cookie);
   }
   Tracing::WriteLevel(Tracing::kLevelInfo, "%1:Client registered with cookie: %2",
-                      {Tracing::Arg::Text(kRegisterClient), Tracing::Arg::U32(cookie)});
+                      Tracing::Arg::Text(kRegisterClient), Tracing::Arg::U32(cookie));
   return cookie;
 }
 
@@ -97,7 +97,7 @@ void CConnectionSourceBroker::UnregisterClient(std::uint32_t lClientCookie) {
     cookies_.erase(lClientCookie);
   }
   Tracing::WriteLevel(Tracing::kLevelInfo, "%1:Client unregistered with cookie: %2",
-                      {Tracing::Arg::Text(kUnregisterClient), Tracing::Arg::U32(lClientCookie)});
+                      Tracing::Arg::Text(kUnregisterClient), Tracing::Arg::U32(lClientCookie));
 }
 
 bool CConnectionSourceBroker::IsClientValid(std::uint32_t lClientCookie) {
@@ -108,7 +108,7 @@ bool CConnectionSourceBroker::IsClientValid(std::uint32_t lClientCookie) {
   }
   if (!found) {
     Tracing::WriteLevel(Tracing::kLevelFailure, "%1:call for client cookie %2 is ignored",
-                        {Tracing::Arg::Text(kIsClientValid), Tracing::Arg::U32(lClientCookie)});
+                        Tracing::Arg::Text(kIsClientValid), Tracing::Arg::U32(lClientCookie));
   }
   return found;
 }
@@ -125,7 +125,7 @@ CFRESULT CConnectionSourceBroker::PostCommand(const char* function, HmiShd::CThr
   if (command == nullptr) return CF_R_OUT_OF_MEMORY;
   const CFRESULT result = thread_.PostCommand(command);
   if (CF_FAILED(result)) {
-    Tracing::WriteLevel(Tracing::kLevelFailure, "%1 - Command queue failed", {Tracing::Arg::Text(function)});
+    Tracing::WriteLevel(Tracing::kLevelFailure, "%1 - Command queue failed", Tracing::Arg::Text(function));
   }
   return result;
 }

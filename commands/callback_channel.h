@@ -89,7 +89,7 @@ class CCallbackChannel {
   static void Call(Callback& callback, Variants& variants) {
     const CFRESULT result = CallWith(callback, variants, std::make_index_sequence<kVariantCount>{});
     if (CF_FAILED(result)) {
-      Tracing::WriteLevel(Tracing::kLevelTimeout, TTraits::kErrorTrace, {Tracing::Arg::U32(result)});
+      Tracing::WriteLevel(Tracing::kLevelTimeout, TTraits::kErrorTrace, Tracing::Arg::U32(result));
     }
   }
 

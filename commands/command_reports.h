@@ -12,7 +12,7 @@ namespace HmiGfx {
 
 // Level 2 "<function>: Invalid Arguments passed".
 inline void TraceInvalidArguments(const char* function) {
-  Tracing::WriteLevel(Tracing::kLevelFailure, "%1: Invalid Arguments passed", {Tracing::Arg::Text(function)});
+  Tracing::WriteLevel(Tracing::kLevelFailure, "%1: Invalid Arguments passed", Tracing::Arg::Text(function));
 }
 
 // CF_R_INVALID_ARGUMENTS to the client, traced as invalid arguments.

@@ -34,7 +34,7 @@ void TraceRuntimeFailure(const char* function, std::uint32_t runtimeCode) {
   if (!Tracing::LevelEnabled(Tracing::kLevelFailure)) return;
   const Hmi::CharString description = Hmi::ErrorText::getDescription(runtimeCode, false);
   Tracing::WriteLevel(Tracing::kLevelFailure, "%1: %2 ",
-                      {Tracing::Arg::Text(function), Tracing::Arg::Text(description.c_str())});
+                      Tracing::Arg::Text(function), Tracing::Arg::Text(description.c_str()));
 }
 
 }  // namespace HmiGfx

@@ -51,7 +51,7 @@ void CConnectionModeCommand::ChangeMode(const DynVar& hostIds) {
     requested = connection->Enable(hostIds, reply.get());
   } else {
     ReportFailure(CF_R_INVALID_ARGUMENTS);
-    Tracing::WriteLevel(Tracing::kLevelFailure, "%1: Invalid Mode passed", {Tracing::Arg::Text(kFunction)});
+    Tracing::WriteLevel(Tracing::kLevelFailure, "%1: Invalid Mode passed", Tracing::Arg::Text(kFunction));
     return;
   }
   if (RuntimeFailed(requested)) {

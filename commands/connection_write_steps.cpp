@@ -42,7 +42,7 @@ bool GetConnectionForWrite(const ChangeCallbackChannel& channel, const char* fun
   if (!RuntimeFailed(found) && connection) return true;
   channel.ReportFailure(MapRuntimeResult(found));
   Tracing::WriteLevel(Tracing::kLevelFailure, "%1: Failed to get IHmiConnection interface",
-                      {Tracing::Arg::Text(function)});
+                      Tracing::Arg::Text(function));
   return false;
 }
 

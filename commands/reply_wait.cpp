@@ -6,7 +6,7 @@ namespace HmiGfx {
 
 bool AwaitReply(NORVEVENT event, const char* function) {
   if (NorvWaitForSingleEvent(event, NORV_INFINITE) == NORV_WAIT_TIMEOUT) {
-    Tracing::WriteLevel(Tracing::kLevelTimeout, "%1 : timeout reading connections", {Tracing::Arg::Text(function)});
+    Tracing::WriteLevel(Tracing::kLevelTimeout, "%1 : timeout reading connections", Tracing::Arg::Text(function));
     return false;
   }
   NorvResetEvent(event);

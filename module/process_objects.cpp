@@ -7,12 +7,16 @@
 
 namespace HmiGfx {
 
-namespace {
-
 // Constant-initialised: a message before the engine is created finds the zero word.
 constinit CTraceEngine g_traceEngine;
+
+namespace {
 CTraceEngineLifetime g_traceEngineLifetime(g_traceEngine);  // first built, last destroyed
+}  // namespace
+
 const CCallChecksFlags g_callChecksFlags(g_traceEngine);
+
+namespace {
 const CModuleTraceFlags g_moduleTraceFlags(g_traceEngine);
 std::recursive_mutex g_brokerLock;
 CConnectionSourceBroker* g_brokerSlot = nullptr;
@@ -20,8 +24,6 @@ CVantGfxConnectionSourceModule g_module;
 
 }  // namespace
 
-const CTraceEngine& TraceEngine() { return g_traceEngine; }
-const CCallChecksFlags& CallChecksFlags() { return g_callChecksFlags; }
 const CModuleTraceFlags& ModuleTraceFlags() { return g_moduleTraceFlags; }
 std::recursive_mutex& BrokerLock() { return g_brokerLock; }
 CConnectionSourceBroker*& BrokerSlot() { return g_brokerSlot; }

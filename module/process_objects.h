@@ -14,8 +14,17 @@ namespace HmiGfx {
 class CConnectionSourceBroker;
 class CVantGfxConnectionSourceModule;
 
-const CTraceEngine& TraceEngine();
-const CCallChecksFlags& CallChecksFlags();
+// The engine and the flags are read on every trace call, switched off or not: they are
+// reached directly, as symbols of this library (no call, no lookup table), see tracing/trace.h.
+#if defined(__GNUC__)
+#define VCS_LIBRARY_INTERNAL __attribute__((visibility("hidden")))
+#else
+#define VCS_LIBRARY_INTERNAL
+#endif
+extern constinit CTraceEngine g_traceEngine VCS_LIBRARY_INTERNAL;
+extern const CCallChecksFlags g_callChecksFlags VCS_LIBRARY_INTERNAL;
+inline const CTraceEngine& TraceEngine() { return g_traceEngine; }
+inline const CCallChecksFlags& CallChecksFlags() { return g_callChecksFlags; }
 const CModuleTraceFlags& ModuleTraceFlags();
 
 // Recursive: held around the broker's creation, client registration and unregistration and

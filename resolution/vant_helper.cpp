@@ -189,7 +189,7 @@ void CVantHelper::LookUpPendingNames(const std::vector<CCfString>& pending, RefL
 
   if (NorvWaitForSingleEvent(reply->Event(), NORV_INFINITE) == NORV_WAIT_TIMEOUT) {
     Tracing::WriteLevel(Tracing::kLevelTimeout, "%1 : timeout reading connections",
-                        {Tracing::Arg::Text("HmiGfx::CVantHelper::GetRefsFromSRefArray")});
+                        Tracing::Arg::Text("HmiGfx::CVantHelper::GetRefsFromSRefArray"));
     return;
   }
   NorvResetEvent(reply->Event());

@@ -1,11 +1,9 @@
-// The enabled test comes first in every function here, before the session lookup and before
-// any parameter record or text is made.
+// What a message that passed its enabled test (tracing/trace.h) costs: the session lookup,
+// the parameter records, the texts.
 #include "tracing/trace.h"
 
 #include <string>
 
-#include "module/process_objects.h"
-#include "tracing/message_mask.h"
 #include "tracing/session_line.h"
 #include "tracing/trace_message.h"
 
@@ -36,19 +34,11 @@ void WriteMessage(std::uint32_t mask, const char* format, std::initializer_list<
 
 }  // namespace
 
-bool LevelEnabled(std::uint32_t level) { return (TraceEngine().Settings() & kCurrentLevelBits) >= level; }
-
-bool CallChecksEnabled(TraceUnit unit) {
-  return (TraceEngine().Settings() & FlagBit(CallChecksFlags().Index(unit))) != 0;
-}
-
-void WriteLevel(std::uint32_t level, const char* format, std::initializer_list<Arg> args) {
-  if (!LevelEnabled(level)) return;
+void Written::Level(std::uint32_t level, const char* format, std::initializer_list<Arg> args) {
   WriteMessage(LevelMask(level), format, args);
 }
 
-void WriteWide(std::uint32_t level, const wchar_t* text) {
-  if (!LevelEnabled(level)) return;
+void Written::Wide(std::uint32_t level, const wchar_t* text) {
   if (text == nullptr) text = L"";
   const std::uint64_t session = ThreadSessionNumber();
   char* narrow = session == 0 ? trace_string_wide_to_narrow(text)
@@ -58,9 +48,8 @@ void WriteWide(std::uint32_t level, const wchar_t* text) {
   trace_free(narrow);
 }
 
-void ReportPrecondition(TraceUnit unit, const char* function, const char* condition,
-                        const char* returnedCodeName) {
-  if (!CallChecksEnabled(unit)) return;
+void Written::Precondition(TraceUnit unit, const char* function, const char* condition,
+                           const char* returnedCodeName) {
   const std::uint32_t mask = FlagMask(kLevelTimeout, CallChecksFlags().Index(unit));
   if (returnedCodeName != nullptr) {
     WriteMessage(mask, kPreconditionWithCode, {Arg::Text(function), Arg::Text(condition), Arg::Text(returnedCodeName)});

@@ -3,7 +3,10 @@
 namespace HmiGfx {
 
 CCallChecksFlags::CCallChecksFlags(const CTraceEngine& engine) {
-  for (auto& index : indices_) index = CTraceFlag(engine, "CALLCHECKS").Index();
+  for (std::size_t unit = 0; unit < kTraceUnitCount; ++unit) {
+    indices_[unit] = CTraceFlag(engine, "CALLCHECKS").Index();
+    bits_[unit] = Tracing::FlagBit(indices_[unit]);
+  }
 }
 
 }  // namespace HmiGfx

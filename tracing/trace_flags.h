@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "tracing/message_mask.h"
 #include "tracing/trace_engine.h"
 #include "tracing/trace_unit.h"
 
@@ -26,9 +27,13 @@ class CCallChecksFlags {
  public:
   explicit CCallChecksFlags(const CTraceEngine& engine);
   std::uint8_t Index(TraceUnit unit) const { return indices_[static_cast<std::size_t>(unit)]; }
+  // The bit the unit's flag has in the settings word, worked out once at registration so
+  // that the enabled test is a plain mask test.
+  std::uint32_t Bit(TraceUnit unit) const { return bits_[static_cast<std::size_t>(unit)]; }
 
  private:
   std::array<std::uint8_t, kTraceUnitCount> indices_{};
+  std::array<std::uint32_t, kTraceUnitCount> bits_{};
 };
 
 // The registration that makes the engine offer all of the module's flags. No message of

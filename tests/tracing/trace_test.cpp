@@ -128,9 +128,9 @@ TEST_F(TraceTest, OutsideASessionTheEngineGetsTheFormatAndTheParameters) {
   trace_standin::SetSettings(7);
   LibraryCallCounter counter;
   Tracing::WriteLevel(3, "callback IConnectionReadReply::OnReadComplete returned an error: 0x%1:x",
-                      {Arg::U32(0x80000004u)});
+                      Arg::U32(0x80000004u));
   Tracing::WriteLevel(5, "%1:Client registered with cookie: %2",
-                      {Arg::Text("HmiGfx::CConnectionSourceBroker::RegisterClient"), Arg::U64(1ull << 40)});
+                      Arg::Text("HmiGfx::CConnectionSourceBroker::RegisterClient"), Arg::U64(1ull << 40));
   EXPECT_EQ(counter.Calls().paramFormat, 0u) << "outside a session the library substitutes";
 
   const auto messages = capture_.Messages();
@@ -146,8 +146,8 @@ TEST_F(TraceTest, OutsideASessionTheEngineGetsTheFormatAndTheParameters) {
 TEST_F(TraceTest, ATenthParameterIsDropped) {
   trace_standin::SetSettings(7);
   Tracing::WriteLevel(2, "%1%2%3%4%5%6%7%8%9",
-                      {Arg::Text("a"), Arg::Text("b"), Arg::Text("c"), Arg::Text("d"), Arg::Text("e"),
-                       Arg::Text("f"), Arg::Text("g"), Arg::Text("h"), Arg::Text("i"), Arg::Text("j")});
+                      Arg::Text("a"), Arg::Text("b"), Arg::Text("c"), Arg::Text("d"), Arg::Text("e"),
+                       Arg::Text("f"), Arg::Text("g"), Arg::Text("h"), Arg::Text("i"), Arg::Text("j"));
   const auto message = OnlyMessage();
   EXPECT_EQ(message.count, 9u);
   EXPECT_EQ(message.text, "abcdefghi");
@@ -173,7 +173,7 @@ TEST_F(TraceTest, InASessionTheEngineGetsOneFinishedLine) {
     norv_standin::SetThreadSession(row.session);
     LibraryCallCounter counter;
     Tracing::WriteLevel(2, "%1: %2 ",
-                        {Arg::Text("HmiGfx::CConnectionSource::SetAddress"), Arg::Text(description.c_str())});
+                        Arg::Text("HmiGfx::CConnectionSource::SetAddress"), Arg::Text(description.c_str()));
     EXPECT_EQ(counter.Calls().paramFormat, 1u);
     const auto message = OnlyMessage();
     EXPECT_EQ(message.format, row.prefix + std::string("HmiGfx::CConnectionSource::SetAddress: ") + description + " ");
@@ -197,7 +197,7 @@ TEST_F(TraceTest, ASwitchedOffLevelMessageCostsNothing) {
     norv_standin::SetThreadSession(session);
     trace_standin::SetSettings(1 | CallChecksBit());
     LibraryCallCounter counter;
-    Tracing::WriteLevel(2, "%1: %2 %3", {Arg::Text(kFunction), Arg::U32(5), Arg::U64(6)});
+    Tracing::WriteLevel(2, "%1: %2 %3", Arg::Text(kFunction), Arg::U32(5), Arg::U64(6));
     Tracing::WriteWide(2, L"Could not receive ISystemSource Interface");
     const LibraryCalls calls = counter.Calls();
     EXPECT_EQ(calls.Total(), 0u) << "init " << calls.paramInit << ", format " << calls.paramFormat << ", write "
@@ -283,7 +283,7 @@ TEST_F(TraceTest, ThreadsTraceAtTheSameTimeEachWithItsOwnSession) {
       norv_standin::SetThreadSession(static_cast<std::uint64_t>(t));
       for (int i = 0; i < kMessages; ++i) {
         Tracing::WriteLevel(5, "%1:Client registered with cookie: %2",
-                            {Arg::Text("F"), Arg::U64(static_cast<std::uint64_t>(i))});
+                            Arg::Text("F"), Arg::U64(static_cast<std::uint64_t>(i)));
         Tracing::ReportPrecondition(TraceUnit::kCommandBase, kFunction, kCondition, nullptr);
       }
     });
