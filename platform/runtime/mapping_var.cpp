@@ -1,6 +1,7 @@
 // The map value: key and value copies in the order keys were first set. Keys compare with
 // the values' own equality, so a key of another type is another key.
 #include <algorithm>
+#include <typeinfo>
 
 #include "host/hmi_variables.h"
 #include "platform/runtime/same_type.h"
@@ -15,11 +16,15 @@ bool EqualEntries(const MappingVar::Entry& a, const MappingVar::Entry& b) {
   return *a.first == *b.first && *a.second == *b.second;
 }
 
+const TextVar* AsText(const Variable& value) {
+  return typeid(value) == typeid(TextVar) ? static_cast<const TextVar*>(&value) : nullptr;
+}
+
 }  // namespace
 
 MappingVar::MappingVar() = default;
 
-MappingVar::MappingVar(const MappingVar& other) : Variable(other) {
+MappingVar::MappingVar(const MappingVar& other) : Variable(other), textKeys_(other.textKeys_) {
   entries_.reserve(other.entries_.size());
   for (const Entry& entry : other.entries_) entries_.push_back(CopyEntry(entry));
 }
@@ -28,6 +33,7 @@ MappingVar& MappingVar::operator=(const MappingVar& other) {
   if (this != &other) {
     MappingVar copy(other);
     entries_ = std::move(copy.entries_);
+    textKeys_ = std::move(copy.textKeys_);
   }
   return *this;
 }
@@ -43,12 +49,21 @@ bool MappingVar::operator==(const Variable& other) const {
 
 MappingVar* MappingVar::clone() const { return new MappingVar(*this); }
 
+std::vector<MappingVar::Entry>::iterator MappingVar::Find(const Variable& key) {
+  if (const auto* text = AsText(key)) {
+    const auto known = textKeys_.find(text->utf8());
+    return known == textKeys_.end() ? entries_.end() : entries_.begin() + static_cast<std::ptrdiff_t>(known->second);
+  }
+  return std::find_if(entries_.begin(), entries_.end(), [&key](const Entry& entry) { return *entry.first == key; });
+}
+
 void MappingVar::setAt(const Variable& key, const Variable& value) {
-  auto present = std::find_if(entries_.begin(), entries_.end(), [&key](const Entry& entry) { return *entry.first == key; });
+  const auto present = Find(key);
   if (present != entries_.end()) {
     present->second.reset(value.clone());
     return;
   }
+  if (const auto* text = AsText(key)) textKeys_.emplace(text->utf8(), entries_.size());
   entries_.emplace_back(key.clone(), value.clone());
 }
 

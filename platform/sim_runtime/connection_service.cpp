@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -153,16 +155,21 @@ std::uint32_t ConnectionService::WriteParameters(const PerixIdentifierVar& ident
     std::lock_guard lock(engine_.Lock());
     ConnectionModel* connection = engine_.Model().Find(identifier);
     if (connection == nullptr) errors.push_back({identifier, kCodeUnknownObject});
+    // The connection's keys by name, once, so that many keys cost linear time.
+    std::unordered_map<std::string, std::string*> known;
+    if (connection != nullptr) {
+      for (auto& [key, value] : connection->parameters) known.emplace(key, &value);
+    }
     for (std::size_t i = 0; connection != nullptr && i < parameters.entries().size(); ++i) {
       const auto& [key, value] = parameters.entries()[i];
-      const bool texts = dynamic_cast<const TextVar*>(key.get()) && dynamic_cast<const TextVar*>(value.get());
-      auto known = std::find_if(connection->parameters.begin(), connection->parameters.end(),
-                                [&](const auto& present) { return present.first == TextOf(key.get()); });
-      if (!texts || known == connection->parameters.end()) {
+      const auto* keyText = dynamic_cast<const TextVar*>(key.get());
+      const auto* valueText = dynamic_cast<const TextVar*>(value.get());
+      const auto present = keyText != nullptr ? known.find(keyText->utf8()) : known.end();
+      if (valueText == nullptr || present == known.end()) {
         // The keys the connection has are still set; each other one is reported.
         errors.push_back({identifier, kCodeInvalidArgument});
       } else if (Applies(fault)) {
-        known->second = TextOf(value.get());
+        *present->second = valueText->utf8();
       }
     }
   }

@@ -5,18 +5,30 @@
 namespace sim::detail {
 
 void Journal::Record(JournalEntry entry) {
+  std::deque<JournalEntry> droppedEntry;  // freed after the lock is released
   std::lock_guard lock(mutex_);
+  if (entries_.size() == kCapacity) {
+    droppedEntry.push_back(std::move(entries_.front()));
+    entries_.pop_front();
+    ++dropped_;
+  }
   entries_.push_back(std::move(entry));
 }
 
 std::vector<JournalEntry> Journal::Entries() const {
   std::lock_guard lock(mutex_);
-  return entries_;
+  return {entries_.begin(), entries_.end()};
+}
+
+std::uint64_t Journal::Dropped() const {
+  std::lock_guard lock(mutex_);
+  return dropped_;
 }
 
 void Journal::Clear() {
   std::lock_guard lock(mutex_);
   entries_.clear();
+  dropped_ = 0;
 }
 
 std::vector<std::array<std::uint32_t, 6>> IdentifierParts(const DynVar& list) {

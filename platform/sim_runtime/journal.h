@@ -1,9 +1,13 @@
-// The journal: every call the runtime received, with its arguments and what it returned, in
-// the order the calls were made. Recorded before a call returns; read from any thread.
+// The journal: the calls the runtime received, with their arguments and what they returned, in
+// the order the calls were made. Recorded before a call returns; read from any thread. It
+// keeps the most recent kCapacity calls and counts the older ones it dropped, so a runtime
+// that runs for long (a host, a benchmark) does not grow without bound.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,13 +19,17 @@ namespace sim::detail {
 
 class Journal {
  public:
+  static constexpr std::size_t kCapacity = 4096;
+
   void Record(JournalEntry entry);
   std::vector<JournalEntry> Entries() const;
-  void Clear();
+  std::uint64_t Dropped() const;
+  void Clear();  // the entries and the dropped count
 
  private:
   mutable std::mutex mutex_;
-  std::vector<JournalEntry> entries_;  // guarded by mutex_
+  std::deque<JournalEntry> entries_;  // guarded by mutex_; at most kCapacity
+  std::uint64_t dropped_ = 0;         // guarded by mutex_
 };
 
 // A journal entry for a call of the operation, its arguments still to be filled in.

@@ -7,6 +7,8 @@ namespace sim::detail {
 void PlantModel::Clear() {
   systems_.clear();
   connections_.clear();
+  byName_.clear();
+  highestNumber_.clear();
 }
 
 bool PlantModel::AddSystem(const SystemModel& system) {
@@ -16,11 +18,16 @@ bool PlantModel::AddSystem(const SystemModel& system) {
 }
 
 std::optional<PerixIdentifierVar> PlantModel::AddConnection(ConnectionModel connection) {
-  if (FindSystem(connection.system) == nullptr || FindByName(FullName(connection)) != nullptr) return std::nullopt;
+  if (FindSystem(connection.system) == nullptr) return std::nullopt;
+  std::string fullName = FullName(connection);
+  if (byName_.count(fullName) != 0) return std::nullopt;
   if (connection.number == 0) connection.number = NextNumber(connection.system);
   const Key key{connection.system, connection.number};
   if (connections_.count(key) != 0) return std::nullopt;
   if (!connection.enabled) connection.status = kStatusDisabled;
+  std::uint32_t& highest = highestNumber_[key.first];
+  highest = std::max(highest, key.second);
+  byName_.emplace(std::move(fullName), key);
   const auto inserted = connections_.emplace(key, std::move(connection));
   return IdentifierOf(inserted.first->second);
 }
@@ -48,10 +55,10 @@ ConnectionModel* PlantModel::Find(const PerixIdentifierVar& identifier) {
 }
 
 ConnectionModel* PlantModel::FindByName(const std::string& fullName) {
-  for (auto& [key, connection] : connections_) {
-    if (FullName(connection) == fullName) return &connection;
-  }
-  return nullptr;
+  const auto named = byName_.find(fullName);
+  if (named == byName_.end()) return nullptr;
+  const auto it = connections_.find(named->second);
+  return it == connections_.end() ? nullptr : &it->second;
 }
 
 std::string PlantModel::FullName(const ConnectionModel& connection) const {
@@ -79,11 +86,8 @@ std::optional<StatusChange> PlantModel::SetStatus(ConnectionModel& connection, s
 }
 
 std::uint32_t PlantModel::NextNumber(std::uint32_t system) const {
-  std::uint32_t highest = 0;
-  ForEach([&](const ConnectionModel& c) {
-    if (c.system == system) highest = std::max(highest, c.number);
-  });
-  return highest + 1;
+  const auto highest = highestNumber_.find(system);
+  return (highest == highestNumber_.end() ? 0 : highest->second) + 1;
 }
 
 StatusChange PlantModel::ChangeOf(const ConnectionModel& connection) const {

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,10 @@ class PlantModel {
 
   std::vector<SystemModel> systems_;
   std::map<Key, ConnectionModel> connections_;
+  // Indices that keep adding and finding by name independent of the plant's size: the key of
+  // each full name, and the highest number in use per system. Names never change.
+  std::unordered_map<std::string, Key> byName_;
+  std::unordered_map<std::uint32_t, std::uint32_t> highestNumber_;
 };
 
 // "key=value;key=value", the text of the parameters element.

@@ -23,7 +23,14 @@ void RuntimePool::Post(Task task, Clock::time_point due, int thread) {
     if (stopping_) return;  // the task is destroyed unrun, outside the lock
     queue_.push_back({due, sequence_++, thread, std::move(task)});
   }
-  changed_.notify_all();
+  // Any thread may run a task for any thread, so one wake-up serves it; a thread that is busy
+  // looks at the queue again before it waits. A task for one chosen thread must reach that
+  // thread, which only waking all guarantees.
+  if (thread == kAnyThread) {
+    changed_.notify_one();
+  } else {
+    changed_.notify_all();
+  }
 }
 
 bool RuntimePool::Stop(std::chrono::milliseconds grace) {

@@ -93,6 +93,8 @@ void SimRuntime::SetUnknownNamesLeftOut(bool leftOut) { state_->SetUnknownNamesL
 
 std::vector<JournalEntry> SimRuntime::Journal() const { return state_->Records().Entries(); }
 
+std::uint64_t SimRuntime::JournalDropped() const { return state_->Records().Dropped(); }
+
 void SimRuntime::ClearJournal() { state_->Records().Clear(); }
 
 Tracking SimRuntime::Counts() const {

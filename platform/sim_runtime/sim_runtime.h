@@ -179,7 +179,10 @@ class SimRuntime {
   // false (the default, and again after Reset): it answers them with the null identifier.
   void SetUnknownNamesLeftOut(bool leftOut);
 
+  // The most recent calls (at most 4096), oldest first; JournalDropped() counts the older
+  // calls that were dropped to keep it bounded. Both go back to empty with ClearJournal or Reset.
   std::vector<JournalEntry> Journal() const;
+  std::uint64_t JournalDropped() const;
   void ClearJournal();
 
   Tracking Counts() const;

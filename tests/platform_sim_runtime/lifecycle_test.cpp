@@ -24,6 +24,24 @@ TEST_F(LifecycleTest, ResetEmptiesTheModelAndClearsFaultsAndJournal) {
   EXPECT_NE(connection.get(), nullptr) << "the fault went with Reset";
 }
 
+TEST_F(LifecycleTest, TheJournalKeepsTheMostRecentCallsAndCountsTheDroppedOnes) {
+  constexpr std::size_t kCapacity = 4096;
+  constexpr std::size_t kExtra = 10;
+  Sim().ClearJournal();
+  for (std::size_t i = 0; i < kCapacity + kExtra; ++i) {
+    Service<Hmi::IHmiConnection> connection(Hmi::IID_IHmiConnection);
+  }
+  Service<Hmi::IName> names(Hmi::IID_IName);  // the newest call, of another kind
+  const std::vector<sim::JournalEntry> calls = Sim().Journal();
+  ASSERT_EQ(calls.size(), kCapacity);
+  EXPECT_EQ(Sim().JournalDropped(), kExtra + 1);
+  EXPECT_EQ(calls.back().operation, sim::Operation::GetNameInterface) << "the oldest calls go, the newest stay";
+
+  Sim().ClearJournal();
+  EXPECT_TRUE(Sim().Journal().empty());
+  EXPECT_EQ(Sim().JournalDropped(), 0u);
+}
+
 TEST_F(LifecycleTest, ExitWithAnswersSubscriptionsAndHeldRepliesInFlightNeitherHangsNorCrashes) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
