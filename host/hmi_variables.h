@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -80,11 +79,11 @@ class HOST_API MappingVar : public Variable {
   const std::vector<Entry>& entries() const { return entries_; }
 
  private:
-  // The position of each text key in entries_, so that setting many keys stays linear.
-  std::vector<Entry>::iterator Find(const Variable& key);
+  struct TextKeys;  // the position of each text key in entries_, so that many keys stay linear
+  Entry* Find(const Variable& key);  // null when absent
 
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t> textKeys_;
+  std::unique_ptr<TextKeys> textKeys_;
 };
 
 // Text, held as UTF-8.

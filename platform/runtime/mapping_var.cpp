@@ -2,6 +2,7 @@
 // the values' own equality, so a key of another type is another key.
 #include <algorithm>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "host/hmi_variables.h"
 #include "platform/runtime/same_type.h"
@@ -22,9 +23,14 @@ const TextVar* AsText(const Variable& value) {
 
 }  // namespace
 
-MappingVar::MappingVar() = default;
+struct MappingVar::TextKeys {
+  std::unordered_map<std::string, std::size_t> positions;
+};
 
-MappingVar::MappingVar(const MappingVar& other) : Variable(other), textKeys_(other.textKeys_) {
+MappingVar::MappingVar() : textKeys_(std::make_unique<TextKeys>()) {}
+
+MappingVar::MappingVar(const MappingVar& other)
+    : Variable(other), textKeys_(std::make_unique<TextKeys>(*other.textKeys_)) {
   entries_.reserve(other.entries_.size());
   for (const Entry& entry : other.entries_) entries_.push_back(CopyEntry(entry));
 }
@@ -49,21 +55,22 @@ bool MappingVar::operator==(const Variable& other) const {
 
 MappingVar* MappingVar::clone() const { return new MappingVar(*this); }
 
-std::vector<MappingVar::Entry>::iterator MappingVar::Find(const Variable& key) {
+MappingVar::Entry* MappingVar::Find(const Variable& key) {
   if (const auto* text = AsText(key)) {
-    const auto known = textKeys_.find(text->utf8());
-    return known == textKeys_.end() ? entries_.end() : entries_.begin() + static_cast<std::ptrdiff_t>(known->second);
+    const auto known = textKeys_->positions.find(text->utf8());
+    return known == textKeys_->positions.end() ? nullptr : &entries_[known->second];
   }
-  return std::find_if(entries_.begin(), entries_.end(), [&key](const Entry& entry) { return *entry.first == key; });
+  const auto present =
+      std::find_if(entries_.begin(), entries_.end(), [&key](const Entry& entry) { return *entry.first == key; });
+  return present == entries_.end() ? nullptr : &*present;
 }
 
 void MappingVar::setAt(const Variable& key, const Variable& value) {
-  const auto present = Find(key);
-  if (present != entries_.end()) {
+  if (Entry* present = Find(key)) {
     present->second.reset(value.clone());
     return;
   }
-  if (const auto* text = AsText(key)) textKeys_.emplace(text->utf8(), entries_.size());
+  if (const auto* text = AsText(key)) textKeys_->positions.emplace(text->utf8(), entries_.size());
   entries_.emplace_back(key.clone(), value.clone());
 }
 
