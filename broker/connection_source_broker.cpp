@@ -5,6 +5,7 @@
 
 #include "commands/change_conn_command.h"
 #include "commands/client_callbacks.h"
+#include "commands/command_results.h"
 #include "commands/connection_address_command.h"
 #include "commands/connection_mode_command.h"
 #include "commands/connection_read_command.h"
@@ -174,39 +175,57 @@ CFRESULT CConnectionSourceBroker::ReadConnections(std::uint32_t lClientCookie, C
   return PostCommand(kReadConnections, command);
 }
 
-// A failed name query has been reported to the client already; the read command still
-// gives its own answer, for whatever connections were found.
+// A failed name query is the request's one completion, made on this thread; nothing is
+// posted then. Otherwise the read command answers, for the connections found and with a row
+// for each system designation that named no system.
 CFRESULT CConnectionSourceBroker::ReadConnections(std::uint32_t lClientCookie, CFVARIANT SystemIdArray,
                                                   CFSTR NameFilter, IConnectionReadReply* pReadCB) {
   if (!CheckClient(kReadConnections, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
   NamesMap names;
+  UnresolvedNamesMap unresolvedSystems;
   DynVar identifiers;
-  FindConnectionsByName(SystemIdArray, NameFilter, pReadCB, names, identifiers);
+  if (!FindConnectionsByName(SystemIdArray, NameFilter, pReadCB, names, unresolvedSystems, identifiers)) {
+    return CF_S_OK;
+  }
   auto* command = new (std::nothrow) CConnectionReadCommand(identifiers, pReadCB);
-  if (command != nullptr) command->TakeMaps(UnresolvedNamesMap(), std::move(names));
+  if (command != nullptr) command->TakeMaps(std::move(unresolvedSystems), std::move(names));
   return PostCommand(kReadConnections, command);
 }
 
-// Runs on the caller's thread and blocks it until the name service has answered.
-void CConnectionSourceBroker::FindConnectionsByName(const CFVARIANT& SystemIdArray, CFSTR NameFilter,
+// The request's one completion, with code; false, so that the name query ends with it.
+bool CConnectionSourceBroker::EndWithFailure(IConnectionReadReply* pReadCB, CFRESULT code) {
+  ReportReadFailure(pReadCB, code);
+  return false;
+}
+
+// Runs on the caller's thread and blocks it until the name service has answered. False once
+// a failure has been reported to pReadCB.
+bool CConnectionSourceBroker::FindConnectionsByName(const CFVARIANT& SystemIdArray, CFSTR NameFilter,
                                                     IConnectionReadReply* pReadCB, NamesMap& names,
-                                                    DynVar& identifiers) {
+                                                    UnresolvedNamesMap& unresolvedSystems, DynVar& identifiers) {
   DynVar systems;
-  resolver_.GfxSystemIds2HmiSystemIdArray(SystemIdArray, systems);
+  std::uint32_t unknownSystems = 0;
+  const CFRESULT converted =
+      resolver_.GfxSystemIds2HmiSystemIdArray(SystemIdArray, systems, unresolvedSystems, unknownSystems);
+  if (CF_FAILED(converted)) return EndWithFailure(pReadCB, converted);
+  // Systems were named and none of them is known: no system to search. An empty list of
+  // systems would search them all.
+  if (systems.size() == 0 && unknownSystems != 0) return true;
 
   CCfPtr<Hmi::IName> nameService;
   const std::uint32_t found = GetRuntimeService(Hmi::IID_IName, nameService);
-  if (CF_FAILED(found) || !nameService) return ReportReadFailure(pReadCB, found);
+  if (RuntimeFailed(found) || !nameService) return EndWithFailure(pReadCB, FailureAsGiven(found));
 
   const CCfPtr<CNameIdReply> reply(new (std::nothrow) CNameIdReply());
-  if (!reply) return ReportReadFailure(pReadCB, CF_R_OUT_OF_MEMORY);
+  if (!reply) return EndWithFailure(pReadCB, CF_R_OUT_OF_MEMORY);
   const std::uint32_t queried = nameService->ReadObjects(
       systems, ListOf(NamePattern(NameFilter)), ListOf(UIntegerVar(kNameServiceKind)), ListOf(PerixIdentifierVar()),
       TextVar(), kLanguageId, kQueryDepth, kQueryFlags, ListOf(TextVar("%Name")), reply.get());
-  if (CF_FAILED(queried)) return ReportReadFailure(pReadCB, queried);
+  if (RuntimeFailed(queried)) return EndWithFailure(pReadCB, FailureAsGiven(queried));
 
-  if (!AwaitReply(reply->Event(), kReadConnections)) return;
-  if (CF_FAILED(reply->Result())) return ReportReadFailure(pReadCB, reply->Result());
+  // Without an answer nothing was found, and the request did not succeed.
+  if (!AwaitReply(reply->Event(), kReadConnections)) return EndWithFailure(pReadCB, CF_R_FAIL);
+  if (RuntimeFailed(reply->Result())) return EndWithFailure(pReadCB, FailureAsGiven(reply->Result()));
   ForEachObject(reply->ObjectLists(), [&](Hmi::INameObject& object) {
     PerixIdentifierVar identifier;
     std::uint32_t unused = 0;
@@ -219,6 +238,7 @@ void CConnectionSourceBroker::FindConnectionsByName(const CFVARIANT& SystemIdArr
     names.emplace(std::move(ref), CCfString(name.toStdWString().c_str()));
     identifiers.append(identifier);
   });
+  return true;
 }
 
 // The same direct call and callback error trace as the read command's own failure report.

@@ -42,7 +42,8 @@ class CConnectionSourceBroker {
   // on the worker thread.
   CFRESULT ReadConnections(std::uint32_t lClientCookie, CFVARIANT ItemIDArray, IConnectionReadReply* pReadCB);
   // Asks the runtime's name service for the matching connections first, blocking the caller
-  // until it has answered; a failed query is reported to pReadCB at once, on this thread.
+  // until it has answered; a failed query is the request's one completion, reported to
+  // pReadCB at once on this thread, and nothing is posted.
   CFRESULT ReadConnections(std::uint32_t lClientCookie, CFVARIANT SystemIdArray, CFSTR NameFilter,
                            IConnectionReadReply* pReadCB);
   CFRESULT GetConnectionStatus(std::uint32_t lClientCookie, CFVARIANT ItemsIDArray,
@@ -69,9 +70,11 @@ class CConnectionSourceBroker {
   bool CheckClient(const char* function, std::uint32_t lClientCookie);
   // Posts a command made with new (null when the allocation failed).
   CFRESULT PostCommand(const char* function, HmiShd::CThreadCommand* command);
-  // The name query of the name-filtered read; failures go to ReportReadFailure.
-  void FindConnectionsByName(const CFVARIANT& SystemIdArray, CFSTR NameFilter, IConnectionReadReply* pReadCB,
-                             NamesMap& names, DynVar& identifiers);
+  // The name query of the name-filtered read: the connections found, and the designations of
+  // systems that named none. False once a failure has gone to ReportReadFailure.
+  bool FindConnectionsByName(const CFVARIANT& SystemIdArray, CFSTR NameFilter, IConnectionReadReply* pReadCB,
+                             NamesMap& names, UnresolvedNamesMap& unresolvedSystems, DynVar& identifiers);
+  static bool EndWithFailure(IConnectionReadReply* pReadCB, CFRESULT code);
 
   std::recursive_mutex lock_;  // guards nextCookie_ and cookies_
   CCfAtomicRefCount count_;

@@ -1,6 +1,7 @@
 #include "resolution/vant_helper.h"
 
 #include <new>
+#include <set>
 #include <utility>
 
 #include "host/cf_core.h"
@@ -166,50 +167,68 @@ void CVantHelper::AddReferenceItem(std::uint32_t kind, CFREF ref, RefList& refs,
   AddToMaps(copy, GetNameFromId(kind, copy), unresolved, names);
 }
 
-// Blocks until the name service has answered. A service that is missing, refuses or times
-// out leaves the names unresolved and unrecorded; only the time-out is traced. A name
-// left out of the answer is recorded nowhere.
+// Blocks until the name service has answered. Every pending name that the answer does not
+// give, whatever the reason (a service that is missing, refuses or times out, or one that
+// leaves a name out), is recorded as unresolved with a null reference after the answered
+// ones, in pending order; only the time-out is traced.
 void CVantHelper::LookUpPendingNames(const std::vector<CCfString>& pending, RefList& refs,
                                      UnresolvedNamesMap& unresolved, NamesMap& names) {
+  std::vector<TextVar> pendingTexts;
+  for (const CCfString& name : pending) pendingTexts.emplace_back(name.ToUtf8());
+  const CCfPtr<CNameIdReply> reply = AskNameService(pendingTexts);
+  std::set<TextVar> answered;
+  if (reply) {
+    for (const auto& [name, identifier] : reply->NameMap()) {
+      CCfREF ref;
+      CVantToolkit::HmiRef2CfRef(identifier, ref.Slot());
+      const CCfString text(name.toStdWString().c_str());
+      AddToMaps(ref, text, unresolved, names);
+      refs.push_back(ref);
+      answered.insert(name);
+    }
+  }
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    if (answered.count(pendingTexts[i]) != 0) continue;
+    AddToMaps(CCfREF(), pending[i], unresolved, names);
+    refs.emplace_back();
+  }
+}
+
+// The answered reply, or none when the service is missing, refuses or does not answer.
+CCfPtr<CNameIdReply> CVantHelper::AskNameService(const std::vector<TextVar>& names) {
   Hmi::IHmiUnknown* unknown = nullptr;
   const std::uint32_t found = CHmiRuntime::GetInterface(Hmi::IID_IName, &unknown);
   const auto service = CCfPtr<Hmi::IHmiUnknown>::Adopt(unknown);
-  if (RuntimeFailed(found) || !service) return;
+  if (RuntimeFailed(found) || !service) return {};
   auto* nameService = static_cast<Hmi::IName*>(service.get());
 
   DynVar nameList;
   DynVar kindList;
-  for (const CCfString& name : pending) {
-    nameList.append(TextVar(name.ToUtf8()));
+  for (const TextVar& name : names) {
+    nameList.append(name);
     kindList.append(UIntegerVar(kNameServiceKind));
   }
-  const CCfPtr<CNameIdReply> reply(new (std::nothrow) CNameIdReply());
-  if (!reply) return;
-  if (RuntimeFailed(nameService->LookupIdsByName(nameList, kindList, reply.get()))) return;
-
+  CCfPtr<CNameIdReply> reply(new (std::nothrow) CNameIdReply());
+  if (!reply) return {};
+  if (RuntimeFailed(nameService->LookupIdsByName(nameList, kindList, reply.get()))) return {};
   if (NorvWaitForSingleEvent(reply->Event(), NORV_INFINITE) == NORV_WAIT_TIMEOUT) {
     Tracing::WriteLevel(Tracing::kLevelTimeout, "%1 : timeout reading connections",
                         Tracing::Arg::Text("HmiGfx::CVantHelper::GetRefsFromSRefArray"));
-    return;
+    return {};
   }
   NorvResetEvent(reply->Event());
-  for (const auto& [name, identifier] : reply->NameMap()) {
-    CCfREF ref;
-    CVantToolkit::HmiRef2CfRef(identifier, ref.Slot());
-    const CCfString text(name.toStdWString().c_str());
-    AddToMaps(ref, text, unresolved, names);
-    refs.push_back(ref);
-  }
+  return reply;
 }
 
 // A system designation is an SREF or an array of them; any other value that is no array
-// designates none. An array designates by what it holds, whatever its type bits claim.
-CFRESULT CVantHelper::GfxSystemIds2HmiSystemIdArray(const CFVARIANT& systems, DynVar& hostList) {
+// designates none. An array designates by what it holds, whatever its type bits claim. A
+// designation that names no system adds no id: the id 0 would select every system.
+CFRESULT CVantHelper::GfxSystemIds2HmiSystemIdArray(const CFVARIANT& systems, DynVar& hostList,
+                                                   UnresolvedNamesMap& unresolved, std::uint32_t& unknown) {
   if (systems.vt == CF_VT_EMPTY) return CF_S_OK;
   if ((systems.vt & CF_VT_SAFEARRAY) == 0 && (systems.vt & CF_VT_SREF) != CF_VT_SREF) return CF_S_OK;
 
   RefList refs;
-  UnresolvedNamesMap unresolved;
   NamesMap names;
   const CFRESULT result = GetRefsFromSRefArray(kSystemKind, &systems, refs, unresolved, names, true);
   if (CF_FAILED(result)) {
@@ -217,8 +236,13 @@ CFRESULT CVantHelper::GfxSystemIds2HmiSystemIdArray(const CFVARIANT& systems, Dy
                                 "CF_SUCCEEDED(result)", "result");
     return result;
   }
-  // A null reference still takes its place, as system 0.
-  for (const CCfREF& ref : refs) hostList.append(UIntegerVar(ref.Part(0)));
+  for (const CCfREF& ref : refs) {
+    if (ref.IsNull() || ref.Part(0) == 0) {
+      ++unknown;
+    } else {
+      hostList.append(UIntegerVar(ref.Part(0)));
+    }
+  }
   return CF_S_OK;
 }
 

@@ -18,6 +18,8 @@
 
 namespace HmiGfx {
 
+class CNameIdReply;
+
 // Resolves SREF items into references and records each reference <-> name pair in the
 // caller's maps. Single names and references go to the "SystemSource" plug-in, obtained on
 // first use and then held for the resolver's life; the names of an array go to the
@@ -41,12 +43,16 @@ class CVantHelper {
   // items: type 52 (one SREF) or an array whose elements are SREFs, one-dimensional and held
   // directly (IsSrefItems); anything else gives CF_R_INVALID_ARGUMENTS, nothing read. With systemNames, a name without "::" gets "::" appended
   // before it is looked up and recorded. refs receives the items that carry a reference
-  // first, in item order, then the name-service answers, ascending by name.
+  // first, in item order, then the name-service answers, ascending by name, then a null
+  // reference for each name that the answer did not give (recorded as unresolved).
   CFRESULT GetRefsFromSRefArray(std::uint32_t kind, const CFVARIANT* items, RefList& refs,
                                 UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames);
 
-  // Appends one UIntegerVar (the reference's first part) per system designation.
-  CFRESULT GfxSystemIds2HmiSystemIdArray(const CFVARIANT& systems, DynVar& hostList);
+  // Appends one UIntegerVar (the reference's first part) per system designation that names
+  // a system. One that names none (a name not known, a null reference, a system id 0) adds
+  // no id but is counted in unknown; a name of it goes into unresolved.
+  CFRESULT GfxSystemIds2HmiSystemIdArray(const CFVARIANT& systems, DynVar& hostList, UnresolvedNamesMap& unresolved,
+                                         std::uint32_t& unknown);
 
  private:
   using ResolveOperation = CFRESULT (ISystemSource::*)(std::uint32_t, ICfArrayVariant*, ICfArrayVariant**);
@@ -64,6 +70,7 @@ class CVantHelper {
                         NamesMap& names);
   void LookUpPendingNames(const std::vector<CCfString>& pending, RefList& refs, UnresolvedNamesMap& unresolved,
                           NamesMap& names);
+  CCfPtr<CNameIdReply> AskNameService(const std::vector<TextVar>& names);
 
   static void AddToMaps(const CCfREF& ref, const CCfString& name, UnresolvedNamesMap& unresolved, NamesMap& names);
 

@@ -3,6 +3,7 @@
 // and the worker's end when the broker goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -154,21 +155,20 @@ TEST_F(BrokerTest, PostedRequestsReturnAtOnceAndAnswerOnTheWorkerThread) {
 
 TEST_F(BrokerTest, ReadOfItemsThatResolveToNothingStillAnswers) {
   const client::Variant unknown = client::NameItems({L"PLANT1::Nowhere"});
-  // The name service answers the name with the null identifier: its unresolved row comes back.
-  EXPECT_EQ(broker_->ReadConnections(cookie_, unknown.Get(), client_->Read()), 0u);
-  std::vector<Completion> calls = AwaitCalls(1);
-  EXPECT_EQ(calls[0].Result(), 0u);
-  EXPECT_EQ(client::SrefRefs(calls[0].At(1)), std::vector<RefParts>{RefParts{}});
-  EXPECT_EQ(client::Strings(calls[0].At(2)), std::vector<std::wstring>{L"PLANT1::Nowhere"});
-  EXPECT_EQ(client::Numbers(calls[0].At(5)), std::vector<std::uint32_t>{0x8000001Cu});
-
-  // Left out of the name service's answer, the name resolves to nothing: an answer without rows.
-  Sim().SetUnknownNamesLeftOut(true);
-  EXPECT_EQ(broker_->ReadConnections(cookie_, unknown.Get(), client_->Read()), 0u);
-  calls = AwaitCalls(2);
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[1].Result(), 0u);
-  EXPECT_TRUE(AllEmptyAfterResult(calls[1]));
+  // Answered with the null identifier, or left out of the name service's answer: either way
+  // the name comes back as its unresolved row.
+  for (const bool leftOut : {false, true}) {
+    SCOPED_TRACE(leftOut ? "left out" : "null identifier");
+    Sim().SetUnknownNamesLeftOut(leftOut);
+    CaseClient caseClient;
+    EXPECT_EQ(broker_->ReadConnections(cookie_, unknown.Get(), caseClient->Read()), 0u);
+    ASSERT_TRUE(caseClient->WaitForCalls(1));
+    const Completion read = caseClient->Calls().at(0);
+    EXPECT_EQ(read.Result(), 0u);
+    EXPECT_EQ(client::SrefRefs(read.At(1)), std::vector<RefParts>{RefParts{}});
+    EXPECT_EQ(client::Strings(read.At(2)), std::vector<std::wstring>{L"PLANT1::Nowhere"});
+    EXPECT_EQ(client::Numbers(read.At(5)), std::vector<std::uint32_t>{0x8000001Cu});
+  }
   EXPECT_TRUE(Calls(Operation::ReadDetails).empty());
 
   // The identifier form does not need a callback.
@@ -221,52 +221,105 @@ TEST_F(BrokerTest, NameFilteredReadQueriesTheNameServiceFirst) {
   }
 }
 
-TEST_F(BrokerTest, FailedNameQueryIsReportedAtOnceAndTheReadStillAnswers) {
+// One request, one completion: a name query that fails in any way is the request's only
+// completion, made before the call returns, and no read command follows it.
+TEST_F(BrokerTest, AFailedNameQueryIsTheRequestsOneCompletion) {
   struct Case {
     const char* name;
     Operation operation;
     sim::Fault fault;
-    CFRESULT reported;  // as the runtime gave it
+    CFRESULT reported;
+    bool timesOut;
   };
   const Case cases[] = {
-      {"no name service", Operation::GetNameInterface, sim_test::InterfaceMissing(0x80118001u), 0x80118001u},
-      {"name service null", Operation::GetNameInterface, sim_test::InterfaceNull(), 0},
-      {"query refused", Operation::ReadObjects, sim_test::Refuse(0x80118004u), 0x80118004u},
-      {"query failed", Operation::ReadObjects, sim_test::FailResult(0x80118019u), 0x80118019u},
+      {"no name service", Operation::GetNameInterface, sim_test::InterfaceMissing(0x80118001u), 0x80118001u, false},
+      {"name service null", Operation::GetNameInterface, sim_test::InterfaceNull(), CF_R_FAIL, false},
+      {"query refused", Operation::ReadObjects, sim_test::Refuse(0x80118004u), 0x80118004u, false},
+      {"query refused with 9", Operation::ReadObjects, sim_test::Refuse(9), 0x80000016u, false},
+      {"query failed", Operation::ReadObjects, sim_test::FailResult(0x80118019u), 0x80118019u, false},
+      {"query failed with 9", Operation::ReadObjects, sim_test::FailResult(9), 0x80000016u, false},
+      {"query never answered", Operation::ReadObjects, sim_test::NeverAnswer(), CF_R_FAIL, true},
   };
   const client::Variant none;
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.name);
+    ClearTraces();
     Inject(testCase.operation, testCase.fault);
+    if (testCase.timesOut) norv_standin::TimeOutNextWaits(1);
     CaseClient caseClient;
     EXPECT_EQ(broker_->ReadConnections(cookie_, none.Get(), nullptr, caseClient->Read()), 0u);
-    ASSERT_GE(caseClient->Calls().size(), 1u) << "the failure is reported before the call returns";
-
-    ASSERT_TRUE(caseClient->WaitForCalls(2));
     const std::vector<Completion> calls = caseClient->Calls();
+    ASSERT_EQ(calls.size(), 1u) << "reported before the call returned";
     EXPECT_EQ(calls[0].Result(), testCase.reported);
     EXPECT_TRUE(AllEmptyAfterResult(calls[0]));
     EXPECT_EQ(calls[0].thread, std::this_thread::get_id());
-    // The read command found no connection to read and says so.
-    EXPECT_EQ(calls[1].Result(), 0u);
-    EXPECT_TRUE(AllEmptyAfterResult(calls[1]));
-    EXPECT_EQ(calls[1].threadName, kWorkerName);
+    const std::vector<std::string> traces = Traces();
+    EXPECT_EQ(std::count(traces.begin(), traces.end(),
+                         "HmiGfx::CConnectionSourceBroker::ReadConnections : timeout reading connections"),
+              testCase.timesOut ? 1 : 0);
+    Sim().ReleaseUnanswered();
+    Sim().ClearFaults();
   }
-  EXPECT_TRUE(Calls(Operation::ReadDetails).empty());
+  // Nothing was posted: a request posted now is the next the worker runs, and answers once.
+  CaseClient after;
+  const client::Variant items = Connections({kPlant1Plc1});
+  EXPECT_EQ(broker_->ReadConnections(cookie_, items.Get(), after->Read()), 0u);
+  ASSERT_TRUE(after->WaitForCalls(1));
+  EXPECT_EQ(after->Calls().at(0).Result(), 0u);
+  EXPECT_TRUE(client_->Calls().empty());
 }
 
-TEST_F(BrokerTest, NameQueryWithoutAnswerIsTracedNotReported) {
-  Inject(Operation::ReadObjects, sim_test::NeverAnswer());
-  norv_standin::TimeOutNextWaits(1);
-  const client::Variant none;
-  EXPECT_EQ(broker_->ReadConnections(cookie_, none.Get(), nullptr, client_->Read()), 0u);
-  const std::vector<Completion> calls = AwaitCalls(1);
-  EXPECT_EQ(calls[0].Result(), 0u);
-  EXPECT_EQ(calls[0].threadName, kWorkerName) << "only the read command answers";
-  const std::vector<std::string> traces = Traces();
-  EXPECT_NE(std::find(traces.begin(), traces.end(),
-                      "HmiGfx::CConnectionSourceBroker::ReadConnections : timeout reading connections"),
-            traces.end());
+// A system that cannot be found does not widen the search: only the systems that were
+// found are searched, and each one that was not comes back as an unresolved row.
+TEST_F(BrokerTest, UnknownSystemsAreNotSearchedForAsEverySystem) {
+  const client::Variant plant2AndUnknown = client::NameItems({L"PLANT2", L"NOWHERE"});
+  const client::Variant unknownOnly = client::NameItems({L"NOWHERE"});
+  const client::Variant plant2 = client::NameItems({L"PLANT2"});
+  struct Case {
+    const char* name;
+    const client::Variant* systems;
+    std::function<void()> arrange;
+    std::size_t queries;
+    std::vector<std::uint32_t> queried;
+    std::vector<std::string> found;
+    std::vector<std::wstring> unresolved;
+  };
+  const Case cases[] = {
+      {"one known, one unknown", &plant2AndUnknown, [] {}, 1, {kPlant2Id},
+       {kPlant2Plc1, kPlant2Scanner, kPlant2Gateway}, {L"NOWHERE::"}},
+      {"only an unknown one", &unknownOnly, [] {}, 0, {}, {}, {L"NOWHERE::"}},
+      {"unknown ones left out of the lookup", &plant2AndUnknown, [] { Sim().SetUnknownNamesLeftOut(true); }, 1,
+       {kPlant2Id}, {kPlant2Plc1, kPlant2Scanner, kPlant2Gateway}, {L"NOWHERE::"}},
+      {"the lookup failing", &plant2, [] { Inject(Operation::LookupIdsByName, sim_test::FailResult()); }, 0, {}, {},
+       {L"PLANT2::"}},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    Sim().ClearJournal();
+    testCase.arrange();
+    CaseClient caseClient;
+    const client::String filter(L"*");
+    EXPECT_EQ(broker_->ReadConnections(cookie_, testCase.systems->Get(), filter.Get(), caseClient->Read()), 0u);
+    const std::vector<sim::JournalEntry> queries = Calls(Operation::ReadObjects);
+    ASSERT_EQ(queries.size(), testCase.queries);
+    if (!queries.empty()) {
+      EXPECT_EQ(queries[0].systems, testCase.queried);
+    }
+
+    ASSERT_TRUE(caseClient->WaitForCalls(1));
+    ASSERT_TRUE(Sim().WaitIdle());
+    const std::vector<Completion> calls = caseClient->Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Result(), 0u);
+    std::vector<std::wstring> names = Wide(testCase.found);
+    names.insert(names.end(), testCase.unresolved.begin(), testCase.unresolved.end());
+    EXPECT_EQ(client::Strings(calls[0].At(2)), names);
+    std::vector<std::uint32_t> codes(testCase.found.size(), 0);
+    codes.insert(codes.end(), testCase.unresolved.size(), 0x8000001Cu);
+    EXPECT_EQ(client::Numbers(calls[0].At(5)), codes);
+    Sim().SetUnknownNamesLeftOut(false);
+    Sim().ClearFaults();
+  }
 }
 
 TEST_F(BrokerTest, SubscribeHandsOutAHandleEvenWhenTheSubscriptionFailed) {

@@ -83,8 +83,8 @@ TEST_F(VantHelperTest, ArrayTakesReferencesFirstAndLooksNamesUpInOneRequest) {
   EXPECT_EQ(lookups[0].kinds, (std::vector<std::uint32_t>{34, 34})) << "the name service always gets kind 34";
 }
 
-TEST_F(VantHelperTest, BatchNamesTakeTheSystemNameFlagAndUnknownNamesFollowTheService) {
-  // The two ways a name service may treat a name it does not know.
+TEST_F(VantHelperTest, BatchNamesTakeTheSystemNameFlagAndUnknownNamesAreUnresolvedEitherWay) {
+  // The two ways a name service may treat a name it does not know give the same outcome.
   struct Case {
     const char* name;
     bool leftOut;
@@ -92,8 +92,8 @@ TEST_F(VantHelperTest, BatchNamesTakeTheSystemNameFlagAndUnknownNamesFollowTheSe
     std::vector<std::string> unresolved;
   };
   const std::vector<Case> cases = {
-      // Left out of the answer: the name is recorded nowhere.
-      {"left out", true, {IdParts(kPlant1Plc2), SystemRef(kPlant2Id)}, {}},
+      // Left out of the answer: recorded as unresolved, after the answered names.
+      {"left out", true, {IdParts(kPlant1Plc2), SystemRef(kPlant2Id), kNullWords}, {kUnknownConnection}},
       // Answered with the null identifier: it lands in the unresolved-names map.
       {"null identifier", false, {kNullWords, IdParts(kPlant1Plc2), SystemRef(kPlant2Id)}, {kUnknownConnection}},
   };
@@ -196,7 +196,7 @@ TEST_F(VantHelperTest, PluginMissingLeavesSingleItemsUnresolved) {
   EXPECT_TRUE(byRef.unresolved.empty());
 }
 
-TEST_F(VantHelperTest, NameServiceFailuresDropThePendingNames) {
+TEST_F(VantHelperTest, NameServiceFailuresLeaveThePendingNamesUnresolved) {
   struct Case {
     const char* name;
     Operation operation;
@@ -215,22 +215,22 @@ TEST_F(VantHelperTest, NameServiceFailuresDropThePendingNames) {
     const Outcome outcome =
         Resolve(Helper(), kConnectionKind, ArrayOf({NameItem(kPlant1Plc2), RefItem(IdParts(kPlant1Plc1))}), false);
     EXPECT_EQ(outcome.result, 0u) << "the batch lookup does not change the result";
-    EXPECT_EQ(outcome.refs, std::vector<RefWords>{IdParts(kPlant1Plc1)});
+    EXPECT_EQ(outcome.refs, (std::vector<RefWords>{IdParts(kPlant1Plc1), kNullWords}));
     EXPECT_EQ(outcome.names, (std::map<std::string, RefWords>{{kPlant1Plc1, IdParts(kPlant1Plc1)}}));
-    EXPECT_TRUE(outcome.unresolved.empty());
+    EXPECT_EQ(outcome.unresolved, std::vector<std::string>{kPlant1Plc2});
     ASSERT_TRUE(Sim().WaitIdle());
     Sim().ClearFaults();
   }
   for (const std::string& text : Texts()) EXPECT_NE(text, kTimeoutText);
 }
 
-TEST_F(VantHelperTest, NameServiceTimeOutIsTracedAndDropsTheNames) {
+TEST_F(VantHelperTest, NameServiceTimeOutIsTracedAndLeavesTheNamesUnresolved) {
   norv_standin::TimeOutNextWaits(1);
   const Outcome outcome = Resolve(Helper(), kConnectionKind, ArrayOf({NameItem(kPlant1Plc2)}), false);
   EXPECT_EQ(outcome.result, 0u);
-  EXPECT_TRUE(outcome.refs.empty());
+  EXPECT_EQ(outcome.refs, std::vector<RefWords>{kNullWords});
   EXPECT_TRUE(outcome.names.empty());
-  EXPECT_TRUE(outcome.unresolved.empty());
+  EXPECT_EQ(outcome.unresolved, std::vector<std::string>{kPlant1Plc2});
   EXPECT_EQ(TextsAtLevel(3), std::vector<std::string>{kTimeoutText});
   EXPECT_EQ(Calls(Operation::LookupIdsByName).size(), 1u);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/cf_core.h"
 #include "platform/trace/trace_control.h"
 #include "tests/e2e/client_values.h"
 #include "tests/e2e/framework_values.h"
@@ -84,14 +85,18 @@ TEST_F(SubscriptionControlTest, NamesAreResolvedAndUnknownReferencesStillTravel)
   // A reference the resolver does not know (here the null reference) is passed on as well.
   const client::Variant nullRef = client::RefItems({RefParts{}});
   EXPECT_EQ(handle->AddItems(nullRef.Get()), 0u);
-  // So is the null identifier the name service answers for a name it does not know.
+  // So is the null identifier the name service answers for a name it does not know, and the
+  // one a name it leaves out of its answer stands for.
   const client::Variant unknownName = client::NameItems({L"PLANT1::Nowhere"});
   EXPECT_EQ(handle->AddItems(unknownName.Get()), 0u);
+  Sim().SetUnknownNamesLeftOut(true);
+  EXPECT_EQ(handle->AddItems(unknownName.Get()), 0u);
 
-  ASSERT_EQ(target_.calls.size(), 3u);
+  ASSERT_EQ(target_.calls.size(), 4u);
   EXPECT_EQ(target_.calls[0].identifiers, std::vector<RefParts>{WithElement(IdParts(kPlant2Gateway), 524565)});
   EXPECT_EQ(target_.calls[1].identifiers, std::vector<RefParts>{WithElement(RefParts{}, 524565)});
   EXPECT_EQ(target_.calls[2].identifiers, std::vector<RefParts>{WithElement(RefParts{}, 524565)});
+  EXPECT_EQ(target_.calls[3].identifiers, std::vector<RefParts>{WithElement(RefParts{}, 524565)});
 }
 
 TEST_F(SubscriptionControlTest, ItemListsThatNameNothingMakeNoRuntimeCall) {
@@ -99,7 +104,10 @@ TEST_F(SubscriptionControlTest, ItemListsThatNameNothingMakeNoRuntimeCall) {
   CFVARIANT singleItem{};
   singleItem.vt = CF_VT_SREF;
   singleItem.srefVal = single.Get();
-  const client::Variant unknownNames = client::NameItems({L"PLANT1::Nowhere"});
+  SREF nameless = nullptr;  // neither REF nor name
+  CfCreateSREF(&nameless);
+  const client::Variant namelessItems = client::Items({nameless});
+  CfDestroySREF(nameless);
 
   struct Case {
     const char* name;
@@ -113,11 +121,10 @@ TEST_F(SubscriptionControlTest, ItemListsThatNameNothingMakeNoRuntimeCall) {
       {"a number", client::UInt32(7).Get(), CF_R_FAIL, 0},
       // All SREF bits, but a type the resolver refuses: its result comes back.
       {"0x2036", client::RawVariant(0x2036), CF_R_INVALID_ARGUMENTS, 0},
-      // Resolved to nothing (the name service leaves unknown names out): the resolver's success, no call.
-      {"unknown names only, left out", unknownNames.Get(), CF_S_OK, 0},
+      // Items with neither REF nor name resolve to nothing: the resolver's result, no call.
+      {"items naming nothing", namelessItems.Get(), CF_S_OK, 0},
       {"a single SREF", singleItem, CF_S_OK, 1},
   };
-  Sim().SetUnknownNamesLeftOut(true);
   const CCfPtr<IConnectionSourceSubscription> handle = MakeHandle(&target_);
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.name);
