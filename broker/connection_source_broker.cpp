@@ -16,6 +16,7 @@
 #include "commands/reply_walk.h"
 #include "commands/runtime_service.h"
 #include "host/vant_toolkit.h"
+#include "module/wait_limit.h"
 #include "replies/name_id_reply.h"
 #include "tracing/trace.h"
 #include "tracing/trace_unit.h"
@@ -66,7 +67,11 @@ void ForEachObject(const std::vector<CCfPtr<Hmi::INameObjectList>>& lists, TVisi
 
 }  // namespace
 
-CConnectionSourceBroker::CConnectionSourceBroker() { thread_.Start(L"ConnectionTread"); }
+// The host's wait limit is taken up anew with every broker.
+CConnectionSourceBroker::CConnectionSourceBroker() {
+  ReadWaitLimitFromEnvironment();
+  thread_.Start(L"ConnectionTread");
+}
 
 // Commands still running finish before the resolver and the cookie set go; the queued
 // ones are released without running.

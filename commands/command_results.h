@@ -13,6 +13,8 @@ inline constexpr CFRESULT kResultRuntimeGeneral = 0x80000016u;  // the runtime r
 inline constexpr CFRESULT kResultNotConnected = 0x80000019u;    // the runtime reported 0x80118019
 // Per-item code of a name that did not resolve; the status result when the runtime gave no answer.
 inline constexpr CFRESULT kResultNotFound = 0x8000001Cu;
+// What the other commands complete with when the runtime gave no answer within the wait limit.
+inline constexpr CFRESULT kResultNoAnswer = CF_R_FAIL;
 
 // The one conversion of a runtime failure code into a module code; codes the table does not
 // list (success included) become CF_R_FAIL.

@@ -58,8 +58,10 @@ void CConnectionModeCommand::ChangeMode(const DynVar& hostIds) {
     ReportRuntimeFailure(callback_, kFunction, requested);
     return;
   }
-  // Without an answer the client is not called.
-  if (!AwaitReply(reply->Event(), kFunction)) return;
+  if (!AwaitReply(reply->Event(), kFunction)) {
+    ReportFailure(kResultNoAnswer);
+    return;
+  }
   BuildModeReply(reply->Result(), reply->ErrorLists());
 }
 

@@ -49,7 +49,10 @@ bool CConnectionReadCommand::ReadDetails(Hmi::IHmiConnection& connection, CFRESU
     TraceRuntimeFailure(kFunction, requested);
     return false;
   }
-  if (!AwaitReply(reply->Event(), kFunction)) return true;
+  if (!AwaitReply(reply->Event(), kFunction)) {
+    ReportFailure(kResultNoAnswer);
+    return false;
+  }
   result = reply->Result();
   valueLists = reply->ValueLists();
   return true;

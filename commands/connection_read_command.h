@@ -19,8 +19,8 @@ class CConnectionReadCommand : public CConnectionCommandBase, public CConnection
   ~CConnectionReadCommand() override = default;
 
  private:
-  // The runtime's answer: its result and lists; result 0 and no lists when the runtime did
-  // not answer. False when it refused the request, which has then been reported.
+  // The runtime's answer: its result and lists. False when the request has ended with its
+  // report: the runtime refused it, or gave no answer within the wait limit.
   bool ReadDetails(Hmi::IHmiConnection& connection, CFRESULT& result,
                    ReplyLists<Hmi::IConnectionValue>& valueLists);
 

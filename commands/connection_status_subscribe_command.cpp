@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "commands/command_reports.h"
+#include "commands/command_results.h"
 #include "commands/connection_status_notification_impl.h"
 #include "commands/reply_wait.h"
 #include "commands/reply_walk.h"
@@ -89,7 +90,7 @@ class CNotificationRows {
 
 CConnectionStatusSubscribeCommand::CConnectionStatusSubscribeCommand(const CFVARIANT& items,
                                                                      IConnectionSourceNotification* pNotificationCB)
-    : items_(items), callback_(pNotificationCB) {}
+    : items_(items), client_(pNotificationCB) {}
 
 CConnectionStatusSubscribeCommand::~CConnectionStatusSubscribeCommand() { target_.Release(); }
 
@@ -116,7 +117,7 @@ void CConnectionStatusSubscribeCommand::SubscribeAndWait(const DynVar& identifie
   CCfPtr<Hmi::ITagValue> tagValue;
   const std::uint32_t found = GetRuntimeService(Hmi::IID_ITagValue, tagValue);
   if (RuntimeFailed(found) || !tagValue) {
-    ReportRuntimeFailure(callback_, kExecute, found);
+    ReportRuntimeFailure(kExecute, found);
     return;
   }
   const CCfPtr<CConnectionStatusNotificationImpl> sink(new (std::nothrow) CConnectionStatusNotificationImpl(this));
@@ -126,23 +127,27 @@ void CConnectionStatusSubscribeCommand::SubscribeAndWait(const DynVar& identifie
   }
   const std::uint32_t subscribed = tagValue->SubscribeTags(identifiers, sink.get());
   if (RuntimeFailed(subscribed)) {
-    ReportRuntimeFailure(callback_, kExecute, subscribed);
+    ReportRuntimeFailure(kExecute, subscribed);
     return;
   }
-  AwaitReply(sink->Event(), kExecute);
+  if (!AwaitReply(sink->Event(), kExecute)) ReportFailure(kResultNoAnswer);
 }
 
 // A subscription that no handle holds could never be ended by the client: without an out
 // place it is ended at once, and so is one whose confirmation comes only after the hand-out.
+// Without a target the request has had its one report: the client hears nothing more.
 CFRESULT CConnectionStatusSubscribeCommand::CreateSubscriptionControl(IConnectionSourceSubscription** ppSubscription) {
   CCfPtr<Hmi::ITagSubscription> target = TakeTarget();
+  if (!target) DetachClient();
   if (ppSubscription == nullptr) {
     EndUnreachable(target);
+    DetachClient();
     return CF_R_INVALID_ARGUMENTS;
   }
-  auto* control = new (std::nothrow) CConnectionSubscriptionControl(target.get());
+  auto* control = new (std::nothrow) CConnectionSubscriptionControl(target.get(), this);
   if (control == nullptr) {
     EndUnreachable(target);
+    DetachClient();
     return CF_R_OUT_OF_MEMORY;
   }
   control->AddRef();
@@ -172,17 +177,27 @@ void CConnectionStatusSubscribeCommand::SetTarget(Hmi::ITagSubscription* target)
   EndUnreachable(late);
 }
 
-void CConnectionStatusSubscribeCommand::ReportFailure(CFRESULT code) const { callback_.ReportFailure(code); }
+void CConnectionStatusSubscribeCommand::ReportFailure(CFRESULT code) {
+  client_.Deliver([code](const NotificationCallbackChannel& channel) { channel.ReportFailure(code); });
+}
+
+void CConnectionStatusSubscribeCommand::ReportRuntimeFailure(const char* function, std::uint32_t runtimeCode) {
+  client_.Deliver([&](const NotificationCallbackChannel& channel) {
+    HmiGfx::ReportRuntimeFailure(channel, function, runtimeCode);
+  });
+}
+
+void CConnectionStatusSubscribeCommand::DetachClient() { client_.Detach(); }
 
 void CConnectionStatusSubscribeCommand::NotifyDataChanged(
     std::uint32_t /*value*/, const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections) {
-  if (!callback_.HasCallback()) return;
+  if (!client_.Attached()) return;
   CNotificationRows rows(collections);
   rows.Fill(collections, Names());
   NotificationCallbackChannel::Variants variants;
   variants[0] = CCfVariant::Int32(0);
   rows.MoveInto(variants);
-  callback_.HandOver(variants);
+  client_.Deliver([&variants](const NotificationCallbackChannel& channel) { channel.HandOver(variants); });
 }
 
 }  // namespace HmiGfx

@@ -1,10 +1,12 @@
 // CConnectionStatusSubscribeCommand: sets up a status subscription and turns the runtime's
 // deliveries into client notifications. The broker creates it, holds a reference while it
 // runs Execute on the client's calling thread and hands the subscription out with
-// CreateSubscriptionControl; from then on the notification sink keeps the command alive and
-// calls it on runtime threads (ReportFailure, NotifyDataChanged, SetTarget). Those read only
-// the names map and the callback, which nothing changes after Execute; the subscription
-// target, which a late confirmation may still write, is guarded by its own mutex.
+// CreateSubscriptionControl; from then on the notification sink and the handle keep the
+// command alive, and the sink calls it on runtime threads (ReportFailure, NotifyDataChanged,
+// SetTarget). Those read the names map, which nothing changes after Execute, and reach the
+// client only through its gate (CSubscriptionClient), which the handle closes when the
+// subscription ends; the subscription target, which a late confirmation may still write, is
+// guarded by its own mutex.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "commands/client_callbacks.h"
 #include "commands/connection_command_base.h"
+#include "commands/subscription_client.h"
 #include "host/cf_connection_source.h"
 #include "host/hmi_interfaces.h"
 #include "values/cf_ptr.h"
@@ -35,14 +38,18 @@ class CConnectionStatusSubscribeCommand : public CConnectionCommandBase {
   // CF_R_INVALID_ARGUMENTS for a null out place, which ends the subscription.
   CFRESULT CreateSubscriptionControl(IConnectionSourceSubscription** ppSubscription);
 
-  // OnDataChanged with code (type 8) and four empty variants, called directly.
-  void ReportFailure(CFRESULT code) const;
+  // OnDataChanged with code (type 8) and four empty variants, called directly (unless the
+  // client is detached).
+  void ReportFailure(CFRESULT code);
   // One notification for the values of the collections, on the calling thread. value is
   // not used.
   void NotifyDataChanged(std::uint32_t value, const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections);
   // The runtime's subscription object, held with a reference of the command's own until the
   // hand-out; one that arrives after it is ended at once.
   void SetTarget(Hmi::ITagSubscription* target);
+  // Ends every call into the client: returns once no delivery of another thread is inside
+  // it, and the command holds the callback no more (CSubscriptionClient::Detach).
+  void DetachClient();
 
  protected:
   ~CConnectionStatusSubscribeCommand() override;
@@ -55,9 +62,11 @@ class CConnectionStatusSubscribeCommand : public CConnectionCommandBase {
   // The target for the hand-out; from now on no target is kept.
   CCfPtr<Hmi::ITagSubscription> TakeTarget();
   static void EndUnreachable(const CCfPtr<Hmi::ITagSubscription>& target);
+  // The runtime's failure, mapped, to the client with its level-2 trace.
+  void ReportRuntimeFailure(const char* function, std::uint32_t runtimeCode);
 
   CCfVariant items_;
-  NotificationCallbackChannel callback_;
+  CSubscriptionClient client_;
   std::mutex targetLock_;                 // guards target_ and handedOut_
   CCfPtr<Hmi::ITagSubscription> target_;  // set by OnSubscribed, moved into the handle
   bool handedOut_ = false;                // CreateSubscriptionControl has run

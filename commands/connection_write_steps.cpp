@@ -1,6 +1,7 @@
 #include "commands/connection_write_steps.h"
 
 #include "commands/command_reports.h"
+#include "commands/command_results.h"
 #include "commands/connection_command_base.h"
 #include "commands/item_checks.h"
 #include "commands/reply_delivery.h"
@@ -53,7 +54,9 @@ bool AwaitWrite(const ChangeCallbackChannel& channel, const char* function, std:
     TraceInvalidArguments(function);
     return false;
   }
-  return AwaitReply(reply.Event(), function);
+  if (AwaitReply(reply.Event(), function)) return true;
+  channel.ReportFailure(kResultNoAnswer);
+  return false;
 }
 
 void BuildChangeReply(const ChangeCallbackChannel& channel, CFRESULT result, const ErrorLists& errorLists,

@@ -25,8 +25,8 @@ bool ResolveWriteTarget(const CCfSREF& connectionId, CVantHelper& resolver, Unre
 bool GetConnectionForWrite(const ChangeCallbackChannel& channel, const char* function,
                            CCfPtr<Hmi::IHmiConnection>& connection);
 
-// requested: what the write call returned. A refusal reaches the client as refusalCode;
-// without an answer the client is not called. True once the answer may be read from reply.
+// requested: what the write call returned. A refusal reaches the client as refusalCode, no
+// answer in time as kResultNoAnswer. True once the answer may be read from reply.
 bool AwaitWrite(const ChangeCallbackChannel& channel, const char* function, std::uint32_t requested,
                 CFRESULT refusalCode, const CConnectionWriteReply& reply);
 

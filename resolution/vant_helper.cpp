@@ -8,6 +8,7 @@
 #include "host/hmi_runtime.h"
 #include "host/norv_foundation.h"
 #include "host/vant_toolkit.h"
+#include "module/wait_limit.h"
 #include "replies/name_id_reply.h"
 #include "replies/runtime_result.h"
 #include "tracing/trace.h"
@@ -211,7 +212,7 @@ CCfPtr<CNameIdReply> CVantHelper::AskNameService(const std::vector<TextVar>& nam
   CCfPtr<CNameIdReply> reply(new (std::nothrow) CNameIdReply());
   if (!reply) return {};
   if (RuntimeFailed(nameService->LookupIdsByName(nameList, kindList, reply.get()))) return {};
-  if (NorvWaitForSingleEvent(reply->Event(), NORV_INFINITE) == NORV_WAIT_TIMEOUT) {
+  if (NorvWaitForSingleEvent(reply->Event(), WaitLimitMs()) == NORV_WAIT_TIMEOUT) {
     Tracing::WriteLevel(Tracing::kLevelTimeout, "%1 : timeout reading connections",
                         Tracing::Arg::Text("HmiGfx::CVantHelper::GetRefsFromSRefArray"));
     return {};

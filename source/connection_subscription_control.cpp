@@ -1,6 +1,7 @@
 #include "source/connection_subscription_control.h"
 
 #include "commands/command_results.h"
+#include "commands/connection_status_subscribe_command.h"
 #include "commands/item_checks.h"
 #include "source/argument_checks.h"
 #include "host/vant_toolkit.h"
@@ -12,7 +13,13 @@
 
 namespace HmiGfx {
 
-CConnectionSubscriptionControl::CConnectionSubscriptionControl(Hmi::ITagSubscription* target) : target_(target) {}
+CConnectionSubscriptionControl::CConnectionSubscriptionControl(Hmi::ITagSubscription* target,
+                                                               CConnectionStatusSubscribeCommand* command)
+    : target_(target), command_(command) {}
+
+CConnectionSubscriptionControl::~CConnectionSubscriptionControl() {
+  if (!ended_.load()) EndSubscription();
+}
 
 std::uint32_t CConnectionSubscriptionControl::AddRef() { return count_.Increment(); }
 
@@ -40,7 +47,16 @@ CFRESULT CConnectionSubscriptionControl::RemoveItems(CFVARIANT ItemIDArray) {
 
 CFRESULT CConnectionSubscriptionControl::Unsubscribe() {
   if (!target_) return kNoSubscription;
-  return CF_FAILED(target_->End()) ? CF_R_FAIL : CF_S_OK;
+  return EndSubscription() ? CF_S_OK : CF_R_FAIL;
+}
+
+// The client is detached whatever the runtime answers: a refused end may leave the
+// runtime delivering, but nothing it delivers reaches the client any more.
+bool CConnectionSubscriptionControl::EndSubscription() {
+  const bool accepted = target_ && !RuntimeFailed(target_->End());
+  if (accepted) ended_.store(true);
+  if (command_) command_->DetachClient();
+  return accepted;
 }
 
 // Items need all three SREF bits; an array must then hold SREFs, one-dimensional and held

@@ -1,10 +1,16 @@
 // CConnectionSubscriptionControl: the client's handle on a running status subscription, made
 // by the subscription command when Subscribe hands it out. It holds its own reference on the
-// runtime's subscription object (none when the subscription was never confirmed) and works
-// on it directly on the calling client thread; nothing is posted. The target never changes
-// after construction, so client threads may call the handle at once.
+// runtime's subscription object (none when the subscription was never confirmed) and on the
+// command that delivers the notifications, and works on the target directly on the calling
+// client thread; nothing is posted. The target never changes after construction, so client
+// threads may call the handle at once.
+//
+// The subscription ends with Unsubscribe or with the handle's last release, whichever comes
+// first: both end it at the runtime and detach the client, so that once either has returned
+// the client's OnDataChanged is not called again, whatever the runtime answered.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "host/cf_connection_source.h"
@@ -13,6 +19,8 @@
 #include "values/cf_ptr.h"
 
 namespace HmiGfx {
+
+class CConnectionStatusSubscribeCommand;
 
 class CConnectionSubscriptionControl final : public IConnectionSourceSubscription {
  public:
@@ -23,8 +31,9 @@ class CConnectionSubscriptionControl final : public IConnectionSourceSubscriptio
   // Unsubscribe on a handle whose subscription was never set up.
   static constexpr CFRESULT kNoSubscription = 0x80000008u;
 
-  // target may be null; the handle takes a reference of its own. Count 0.
-  explicit CConnectionSubscriptionControl(Hmi::ITagSubscription* target);
+  // target and command may be null; the handle takes a reference of its own on each. Count 0.
+  explicit CConnectionSubscriptionControl(Hmi::ITagSubscription* target,
+                                          CConnectionStatusSubscribeCommand* command = nullptr);
   CConnectionSubscriptionControl(const CConnectionSubscriptionControl&) = delete;
   CConnectionSubscriptionControl& operator=(const CConnectionSubscriptionControl&) = delete;
 
@@ -34,19 +43,27 @@ class CConnectionSubscriptionControl final : public IConnectionSourceSubscriptio
 
   CFRESULT AddItems(CFVARIANT ItemIDArray) override;
   CFRESULT RemoveItems(CFVARIANT ItemIDArray) override;
+  // Ends the subscription at the runtime and detaches the client; CF_R_FAIL when the
+  // runtime refused to end it (the client is detached all the same).
   CFRESULT Unsubscribe() override;
 
  private:
   using TargetOperation = std::uint32_t (Hmi::ITagSubscription::*)(const DynVar&);
 
-  // Destruction only releases the target; it neither ends the subscription nor calls it.
-  ~CConnectionSubscriptionControl() = default;
+  // Ends the subscription as Unsubscribe does, unless Unsubscribe already ended it, then
+  // releases the target and the command.
+  ~CConnectionSubscriptionControl();
+
+  // The target's end, then the client's detach. True when the runtime accepted the end.
+  bool EndSubscription();
 
   CFRESULT ChangeItems(const char* function, const CFVARIANT& items, std::uint32_t elementId,
                        TargetOperation operation);
 
   CCfAtomicRefCount count_;
   const CCfPtr<Hmi::ITagSubscription> target_;
+  const CCfPtr<CConnectionStatusSubscribeCommand> command_;
+  std::atomic<bool> ended_{false};  // the runtime accepted an end
 };
 
 }  // namespace HmiGfx

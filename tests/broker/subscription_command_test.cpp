@@ -180,17 +180,19 @@ TEST_F(SubscriptionCommandTest, UnconfirmedSubscriptionIsTracedAndHandedOutWitho
   command->Execute();
   const CCfPtr<IConnectionSourceSubscription> handle = HandOut(*command.get());
   EXPECT_EQ(handle->Unsubscribe(), kNoSubscription);
-  EXPECT_TRUE(client_->Calls().empty());
+  ASSERT_EQ(client_->Calls().size(), 1u) << "one failure report for the request";
+  EXPECT_EQ(client_->Calls()[0].Result(), CF_R_FAIL);
   const std::vector<std::string> traces = Traces();
   EXPECT_NE(std::find(traces.begin(), traces.end(),
                       "HmiGfx::CConnectionStatusSubscribeCommand::Execute : timeout reading connections"),
             traces.end());
 
-  // The runtime still holds the sink, and through it the command, until it lets go.
+  // The request has had its report: the client is let go at once, while the runtime still
+  // holds the sink, and through it the command, until it lets go.
   command.Release();
-  EXPECT_GT(client_->References(), 1u);
+  EXPECT_EQ(client_->References(), 1u);
+  EXPECT_EQ(Sim().Counts().heldSinks, 1);
   Sim().ReleaseUnanswered();
-  EXPECT_TRUE(client_->WaitForReferences(1));
 }
 
 // The runtime calls the sink on its threads; these calls come from the test.
@@ -218,13 +220,16 @@ TEST_F(SubscriptionCommandTest, SinkPassesEachCallToItsCommand) {
   EXPECT_EQ(handle->Unsubscribe(), 0u);
   ASSERT_EQ(target.calls.size(), 1u);
   EXPECT_EQ(target.calls[0].call, TargetCall::kEnd);
+  EXPECT_EQ(client_->References(), 1u) << "Unsubscribe let the client go";
+  sink->OnValues(0, 0, nullptr);
+  sink->OnValues(0x80118004u, 0, nullptr);
+  EXPECT_EQ(client_->Calls().size(), 2u) << "deliveries after Unsubscribe reach nobody";
   handle.Release();
+  EXPECT_EQ(target.calls.size(), 1u) << "an ended subscription is not ended again";
   EXPECT_EQ(target.references, 0u) << "the command gave its target to the handle";
 
   command.Release();
-  EXPECT_GT(client_->References(), 1u) << "the sink holds the command";
   sink.Release();
-  EXPECT_EQ(client_->References(), 1u) << "the sink's release destroyed the command";
 }
 
 // Only the handle can end a subscription, so one that no handle will hold is ended at once.

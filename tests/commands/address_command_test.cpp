@@ -59,7 +59,7 @@ TEST_F(AddressCommandTest, FailureHandling) {
          Inject(sim::Operation::WriteAddress, sim_test::NeverAnswer());
          norv_standin::TimeOutNextWaits(1);
        },
-       plc1, {}, {Traced(" : timeout reading connections")}, 1},
+       plc1, Failure(CF_R_FAIL), {Traced(" : timeout reading connections")}, 1},
       {"answer with a failure result, not mapped",
        [] { Inject(sim::Operation::WriteAddress, sim_test::FailResult(0x80118004u)); }, plc1, Failure(0x80118004u), {},
        1},

@@ -91,7 +91,7 @@ TEST_F(ChangeConnCommandTest, FailureHandling) {
          Inject(sim::Operation::WriteParameters, sim_test::NeverAnswer());
          norv_standin::TimeOutNextWaits(1);
        },
-       plc1, twoKeys, twoValues, {}, {Traced(" : timeout reading connections")}, 1},
+       plc1, twoKeys, twoValues, Failure(CF_R_FAIL), {Traced(" : timeout reading connections")}, 1},
       {"answer with a failure result, not mapped",
        [] { Inject(sim::Operation::WriteParameters, sim_test::FailResult(0x80118006u)); }, plc1, twoKeys, twoValues,
        Failure(0x80118006u), {}, 1},

@@ -67,7 +67,7 @@ TEST_F(ModeCommandTest, FailureHandling) {
          Inject(sim::Operation::Enable, sim_test::NeverAnswer());
          norv_standin::TimeOutNextWaits(1);
        },
-       plc1, 1, {}, {Traced(" : timeout reading connections")}, 1},
+       plc1, 1, Failure(CF_R_FAIL), {Traced(" : timeout reading connections")}, 1},
       {"answer with a failure result", [] { Inject(sim::Operation::Disable, sim_test::FailResult(0x80118019u)); },
        plc1, 0, Failure(0x80118019u), {}, 1},
   };

@@ -91,7 +91,7 @@ TEST_F(ReadCommandTest, FailureHandling) {
          Inject(sim::Operation::ReadDetails, sim_test::NeverAnswer());
          norv_standin::TimeOutNextWaits(1);
        },
-       true, true, true, kOnlyUnresolvedRow, {kTimeout}, 1},
+       true, true, true, kEmptyFailure(CF_R_FAIL), {kTimeout}, 1},
       {"answer with a failure result", [] { Inject(sim::Operation::ReadDetails, sim_test::FailResult(0x80118004u)); },
        true, true, true, kEmptyFailure(0x80118004u), {}, 1},
       {"answer without a list", [] { Inject(sim::Operation::ReadDetails, sim_test::NullList()); }, true, true, true,

@@ -130,4 +130,9 @@ std::vector<Completion> RecordingClient::Calls() const {
   return calls_;
 }
 
+void RecordingClient::Clear() {
+  std::lock_guard lock(mutex_);
+  calls_.clear();
+}
+
 }  // namespace client

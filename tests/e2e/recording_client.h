@@ -71,6 +71,8 @@ class RecordingClient final : public HmiGfx::IConnectionReadReply,
   // True once the count is back at references (the module has let go of its own).
   bool WaitForReferences(std::uint32_t references, std::chrono::milliseconds timeout = std::chrono::seconds(5));
   std::vector<Completion> Calls() const;
+  // Forgets the calls received so far.
+  void Clear();
   std::uint32_t References() const { return references_.load(); }
 
  private:

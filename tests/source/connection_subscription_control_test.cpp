@@ -182,27 +182,44 @@ TEST_F(SubscriptionControlTest, UnsubscribeReachesTheTargetEveryTime) {
     std::uint32_t answer;
     CFRESULT expected;
   };
-  const Case cases[] = {{0, CF_S_OK}, {1, CF_S_OK}, {0x80000004u, CF_R_FAIL}, {0x80118001u, CF_R_FAIL}};
+  const Case cases[] = {{0, CF_S_OK}, {1, CF_S_OK}, {9, CF_R_FAIL}, {0x80000004u, CF_R_FAIL}, {0x80118001u, CF_R_FAIL}};
   const CCfPtr<IConnectionSourceSubscription> handle = MakeHandle(&target_);
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.answer);
     target_.answer = testCase.answer;
     EXPECT_EQ(handle->Unsubscribe(), testCase.expected);
   }
-  EXPECT_EQ(target_.calls.size(), 4u) << "a handle may end its subscription more than once";
+  EXPECT_EQ(target_.calls.size(), 5u) << "a handle may end its subscription more than once";
   EXPECT_EQ(target_.references, 1u) << "the handle keeps its target after Unsubscribe";
 }
 
-TEST_F(SubscriptionControlTest, LastReleaseGivesTheTargetBackAndCallsNothing) {
-  IConnectionSourceSubscription* handle = new CConnectionSubscriptionControl(&target_);
-  EXPECT_EQ(target_.references, 1u);
-  EXPECT_EQ(handle->AddRef(), 1u);
-  EXPECT_EQ(handle->AddRef(), 2u);
-  EXPECT_EQ(handle->Release(), 1u);
-  EXPECT_EQ(target_.references, 1u);
-  EXPECT_EQ(handle->Release(), 0u);
-  EXPECT_EQ(target_.references, 0u);
-  EXPECT_TRUE(target_.calls.empty()) << "destruction does not end the subscription";
+// A handle dropped without Unsubscribe must not leave its subscription running for ever.
+TEST_F(SubscriptionControlTest, LastReleaseEndsWhatUnsubscribeHasNotEnded) {
+  struct Case {
+    const char* name;
+    bool unsubscribeFirst;
+    std::uint32_t answer;
+    std::size_t ends;  // End calls in all
+  };
+  const Case cases[] = {{"dropped without Unsubscribe", false, 0, 1},
+                        {"ended by Unsubscribe", true, 0, 1},
+                        {"Unsubscribe refused", true, 0x80118001u, 2},
+                        {"Unsubscribe answered with code 9", true, 9, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeSubscription target;
+    target.answer = c.answer;
+    IConnectionSourceSubscription* handle = new CConnectionSubscriptionControl(&target);
+    EXPECT_EQ(handle->AddRef(), 1u);
+    EXPECT_EQ(handle->AddRef(), 2u);
+    if (c.unsubscribeFirst) handle->Unsubscribe();
+    EXPECT_EQ(handle->Release(), 1u);
+    EXPECT_EQ(target.calls.size(), c.unsubscribeFirst ? 1u : 0u) << "only the last release ends it";
+    EXPECT_EQ(handle->Release(), 0u);
+    EXPECT_EQ(target.references, 0u);
+    ASSERT_EQ(target.calls.size(), c.ends);
+    for (const FakeSubscription::Call& call : target.calls) EXPECT_EQ(call.call, TargetCall::kEnd);
+  }
 }
 
 TEST_F(SubscriptionControlTest, AnswersItsTwoInterfacesOnly) {
