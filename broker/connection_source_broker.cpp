@@ -16,6 +16,7 @@
 #include "commands/reply_walk.h"
 #include "commands/runtime_service.h"
 #include "host/vant_toolkit.h"
+#include "module/allocation.h"
 #include "module/wait_limit.h"
 #include "replies/name_id_reply.h"
 #include "tracing/trace.h"
@@ -139,19 +140,19 @@ CFRESULT CConnectionSourceBroker::PostCommand(const char* function, HmiShd::CThr
 CFRESULT CConnectionSourceBroker::GetConnectionStatus(std::uint32_t lClientCookie, CFVARIANT ItemsIDArray,
                                                       IConnectionStatusReadReply* pReplyCB) {
   if (!CheckClient(kGetConnectionStatus, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
-  return PostCommand(kGetConnectionStatus, new (std::nothrow) CConnectionStatusCommand(ItemsIDArray, pReplyCB));
+  return PostCommand(kGetConnectionStatus, NewObject<CConnectionStatusCommand>(ItemsIDArray, pReplyCB));
 }
 
 CFRESULT CConnectionSourceBroker::SetConnectionMode(std::uint32_t lClientCookie, CFVARIANT ItemIDArray,
                                                     std::uint32_t Mode, IConnectionModeChangeReply* pReplyCB) {
   if (!CheckClient(kSetConnectionMode, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
-  return PostCommand(kSetConnectionMode, new (std::nothrow) CConnectionModeCommand(ItemIDArray, Mode, pReplyCB));
+  return PostCommand(kSetConnectionMode, NewObject<CConnectionModeCommand>(ItemIDArray, Mode, pReplyCB));
 }
 
 CFRESULT CConnectionSourceBroker::SetAddress(std::uint32_t lClientCookie, SREF ConnectionId, CFSTR Address,
                                              IConnectionChangeReply* pReplyCB) {
   if (!CheckClient(kSetAddress, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
-  return PostCommand(kSetAddress, new (std::nothrow) CConnectionAddressComand(ConnectionId, Address, pReplyCB));
+  return PostCommand(kSetAddress, NewObject<CConnectionAddressComand>(ConnectionId, Address, pReplyCB));
 }
 
 // A key or value that is no array travels as an array of one variant.
@@ -162,7 +163,7 @@ CFRESULT CConnectionSourceBroker::ChangeConnParameters(std::uint32_t lClientCook
   const CCfSafeArray keys(ItemKeyArray);
   const CCfSafeArray values(ItemValueArray);
   return PostCommand(kChangeConnParameters,
-                     new (std::nothrow) CChangeConnCommand(ConnectionId, keys, values, pReplyCB));
+                     NewObject<CChangeConnCommand>(ConnectionId, keys, values, pReplyCB));
 }
 
 // What the resolver could not convert is left out; the read command reports what it got.
@@ -175,7 +176,7 @@ CFRESULT CConnectionSourceBroker::ReadConnections(std::uint32_t lClientCookie, C
   resolver_.GetRefsFromSRefArray(kConnectionKind, &ItemIDArray, refs, unresolved, names, false);
   DynVar identifiers;
   CConnectionCommandBase::AppendHostIds(identifiers, std::move(refs));
-  auto* command = new (std::nothrow) CConnectionReadCommand(std::move(identifiers), pReadCB);
+  auto* command = NewObject<CConnectionReadCommand>(std::move(identifiers), pReadCB);
   if (command != nullptr) command->TakeMaps(std::move(unresolved), std::move(names));
   return PostCommand(kReadConnections, command);
 }
@@ -192,7 +193,7 @@ CFRESULT CConnectionSourceBroker::ReadConnections(std::uint32_t lClientCookie, C
   if (!FindConnectionsByName(SystemIdArray, NameFilter, pReadCB, names, unresolvedSystems, identifiers)) {
     return CF_S_OK;
   }
-  auto* command = new (std::nothrow) CConnectionReadCommand(identifiers, pReadCB);
+  auto* command = NewObject<CConnectionReadCommand>(identifiers, pReadCB);
   if (command != nullptr) command->TakeMaps(std::move(unresolvedSystems), std::move(names));
   return PostCommand(kReadConnections, command);
 }
@@ -221,7 +222,7 @@ bool CConnectionSourceBroker::FindConnectionsByName(const CFVARIANT& SystemIdArr
   const std::uint32_t found = GetRuntimeService(Hmi::IID_IName, nameService);
   if (RuntimeFailed(found) || !nameService) return EndWithFailure(pReadCB, FailureAsGiven(found));
 
-  const CCfPtr<CNameIdReply> reply(new (std::nothrow) CNameIdReply());
+  const CCfPtr<CNameIdReply> reply(NewObject<CNameIdReply>());
   if (!reply) return EndWithFailure(pReadCB, CF_R_OUT_OF_MEMORY);
   const std::uint32_t queried = nameService->ReadObjects(
       systems, ListOf(NamePattern(NameFilter)), ListOf(UIntegerVar(kNameServiceKind)), ListOf(PerixIdentifierVar()),
@@ -258,7 +259,7 @@ CFRESULT CConnectionSourceBroker::Subscribe(std::uint32_t lClientCookie, CFVARIA
                                             IConnectionSourceSubscription** ppSubscription) {
   if (!CheckClient(kSubscribe, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
   const CCfPtr<CConnectionStatusSubscribeCommand> command(
-      new (std::nothrow) CConnectionStatusSubscribeCommand(ItemIDArray, pNotificationCB));
+      NewObject<CConnectionStatusSubscribeCommand>(ItemIDArray, pNotificationCB));
   if (!command) return CF_R_OUT_OF_MEMORY;
   command->Execute();
   return command->CreateSubscriptionControl(ppSubscription);

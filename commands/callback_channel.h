@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "commands/connection_command_base.h"
+#include "module/allocation.h"
 #include "threading/thread_command_lambda.h"
 #include "tracing/trace.h"
 #include "values/cf_ptr.h"
@@ -54,11 +55,13 @@ class CCallbackChannel {
 
   // The success hand-over: the completion runs with copies of variants inside a lambda
   // command named after the callback, executed at once and released afterwards. Nothing
-  // without a callback.
+  // without a callback. When the lambda command cannot be made, the null command is
+  // reported and the request still ends with one completion: CF_R_OUT_OF_MEMORY.
   void HandOver(const Variants& variants) const {
     if (!callback_) return;
     CCfPtr<HmiShd::CThreadCommandLambda> command = MakeNamedCommand(variants);
     CConnectionCommandBase::InvokeCallback(command.get());
+    if (!command) ReportFailure(CF_R_OUT_OF_MEMORY);
   }
 
   // The lambda command of a hand-over before it runs: one reference for the caller (empty
@@ -82,7 +85,7 @@ class CCallbackChannel {
   };
 
   static CCfPtr<HmiShd::CThreadCommandLambda> MakeLambdaCommand(Closure closure) {
-    return CCfPtr<HmiShd::CThreadCommandLambda>(new (std::nothrow) HmiShd::CThreadCommandLambda(std::move(closure)));
+    return CCfPtr<HmiShd::CThreadCommandLambda>(NewObject<HmiShd::CThreadCommandLambda>(std::move(closure)));
   }
 
   // The completion receives the variants' contents by value; they stay owned by variants.

@@ -3,6 +3,7 @@
 #include "commands/command_reports.h"
 #include "commands/connection_write_steps.h"
 #include "host/vant_toolkit.h"
+#include "module/allocation.h"
 #include "replies/connection_write_reply.h"
 #include "values/cf_string.h"
 #include "values/cf_variant.h"
@@ -66,7 +67,11 @@ void CChangeConnCommand::Execute() {
   CCfPtr<Hmi::IHmiConnection> connection;
   if (!GetConnectionForWrite(callback_, kFunction, connection)) return;
 
-  const CCfPtr<CConnectionWriteReply> reply(new CConnectionWriteReply());
+  const CCfPtr<CConnectionWriteReply> reply(NewObject<CConnectionWriteReply>());
+  if (!reply) {
+    ReportFailure(CF_R_OUT_OF_MEMORY);
+    return;
+  }
   if (!ArraysMatch()) {
     ReportInvalidArguments(callback_, kFunction);
     return;

@@ -2,6 +2,7 @@
 
 #include "commands/command_results.h"
 #include "commands/connection_write_steps.h"
+#include "module/allocation.h"
 #include "replies/connection_write_reply.h"
 
 namespace HmiGfx {
@@ -22,7 +23,11 @@ void CConnectionAddressComand::Execute() {
   CCfPtr<Hmi::IHmiConnection> connection;
   if (!GetConnectionForWrite(callback_, kFunction, connection)) return;
 
-  const CCfPtr<CConnectionWriteReply> reply(new CConnectionWriteReply());
+  const CCfPtr<CConnectionWriteReply> reply(NewObject<CConnectionWriteReply>());
+  if (!reply) {
+    ReportFailure(CF_R_OUT_OF_MEMORY);
+    return;
+  }
   // A missing address or one that cannot be converted is written as empty text.
   const TextVar address(address_.ToUtf8());
   const std::uint32_t requested = connection->WriteAddress(hostId, address, reply.get());

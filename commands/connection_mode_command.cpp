@@ -5,6 +5,7 @@
 #include "commands/reply_delivery.h"
 #include "commands/reply_wait.h"
 #include "commands/runtime_service.h"
+#include "module/allocation.h"
 #include "replies/connection_command_reply.h"
 
 namespace HmiGfx {
@@ -43,7 +44,11 @@ void CConnectionModeCommand::ChangeMode(const DynVar& hostIds) {
     ReportRuntimeFailure(callback_, kFunction, found);
     return;
   }
-  const CCfPtr<CConnectionCommandReply> reply(new CConnectionCommandReply());
+  const CCfPtr<CConnectionCommandReply> reply(NewObject<CConnectionCommandReply>());
+  if (!reply) {
+    ReportFailure(CF_R_OUT_OF_MEMORY);
+    return;
+  }
   std::uint32_t requested = CF_S_OK;
   if (mode_ == kModeDisable) {
     requested = connection->Disable(hostIds, reply.get());

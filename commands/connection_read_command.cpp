@@ -5,6 +5,7 @@
 #include "commands/command_results.h"
 #include "commands/reply_wait.h"
 #include "commands/runtime_service.h"
+#include "module/allocation.h"
 #include "replies/connection_read_reply.h"
 
 namespace HmiGfx {
@@ -42,7 +43,11 @@ void CConnectionReadCommand::Execute() {
 // A refused read is reported as the status command reports its refusal, and ends the request.
 bool CConnectionReadCommand::ReadDetails(Hmi::IHmiConnection& connection, CFRESULT& result,
                                          ReplyLists<Hmi::IConnectionValue>& valueLists) {
-  const CCfPtr<CConectionReadReply> reply(new CConectionReadReply());
+  const CCfPtr<CConectionReadReply> reply(NewObject<CConectionReadReply>());
+  if (!reply) {
+    ReportFailure(CF_R_OUT_OF_MEMORY);
+    return false;
+  }
   const std::uint32_t requested = connection.ReadDetails(identifiers_, reply.get());
   if (RuntimeFailed(requested)) {
     ReportFailure(MapRuntimeResult(requested));

@@ -6,6 +6,7 @@
 #include "commands/reply_wait.h"
 #include "commands/runtime_service.h"
 #include "commands/status_columns.h"
+#include "module/allocation.h"
 #include "replies/connection_read_reply.h"
 
 namespace HmiGfx {
@@ -43,7 +44,11 @@ bool CConnectionStatusCommand::ReadStatus(const DynVar& hostIds, CFRESULT& resul
     ReportRuntimeFailure(callback_, kFunction, found);
     return false;
   }
-  const CCfPtr<CConectionReadReply> reply(new CConectionReadReply());
+  const CCfPtr<CConectionReadReply> reply(NewObject<CConectionReadReply>());
+  if (!reply) {
+    ReportFailure(CF_R_OUT_OF_MEMORY);
+    return false;
+  }
   const std::uint32_t requested = connection->ReadStatus(hostIds, reply.get());
   if (RuntimeFailed(requested)) {
     ReportRuntimeFailure(callback_, kFunction, requested);

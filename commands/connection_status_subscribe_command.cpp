@@ -10,6 +10,7 @@
 #include "commands/reply_walk.h"
 #include "commands/runtime_service.h"
 #include "host/vant_toolkit.h"
+#include "module/allocation.h"
 #include "source/connection_subscription_control.h"
 #include "values/cf_safe_array.h"
 #include "values/cf_safe_array_access.h"
@@ -120,7 +121,7 @@ void CConnectionStatusSubscribeCommand::SubscribeAndWait(const DynVar& identifie
     ReportRuntimeFailure(kExecute, found);
     return;
   }
-  const CCfPtr<CConnectionStatusNotificationImpl> sink(new (std::nothrow) CConnectionStatusNotificationImpl(this));
+  const CCfPtr<CConnectionStatusNotificationImpl> sink(NewObject<CConnectionStatusNotificationImpl>(this));
   if (!sink) {
     ReportFailure(CF_R_OUT_OF_MEMORY);
     return;
@@ -144,7 +145,7 @@ CFRESULT CConnectionStatusSubscribeCommand::CreateSubscriptionControl(IConnectio
     DetachClient();
     return CF_R_INVALID_ARGUMENTS;
   }
-  auto* control = new (std::nothrow) CConnectionSubscriptionControl(target.get(), this);
+  auto* control = NewObject<CConnectionSubscriptionControl>(target.get(), this);
   if (control == nullptr) {
     EndUnreachable(target);
     DetachClient();

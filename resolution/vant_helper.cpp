@@ -8,6 +8,7 @@
 #include "host/hmi_runtime.h"
 #include "host/norv_foundation.h"
 #include "host/vant_toolkit.h"
+#include "module/allocation.h"
 #include "module/wait_limit.h"
 #include "replies/name_id_reply.h"
 #include "replies/runtime_result.h"
@@ -209,7 +210,7 @@ CCfPtr<CNameIdReply> CVantHelper::AskNameService(const std::vector<TextVar>& nam
     nameList.append(name);
     kindList.append(UIntegerVar(kNameServiceKind));
   }
-  CCfPtr<CNameIdReply> reply(new (std::nothrow) CNameIdReply());
+  CCfPtr<CNameIdReply> reply(NewObject<CNameIdReply>());
   if (!reply) return {};
   if (RuntimeFailed(nameService->LookupIdsByName(nameList, kindList, reply.get()))) return {};
   if (NorvWaitForSingleEvent(reply->Event(), WaitLimitMs()) == NORV_WAIT_TIMEOUT) {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "broker/connection_source_broker.h"
+#include "module/allocation.h"
 #include "module/interface_table.h"
 #include "module/process_objects.h"
 #include "source/argument_checks.h"
@@ -39,18 +40,18 @@ CFRESULT CheckSystemArray(const char* function, const CFVARIANT& systems) {
 
 bool IsNullConnection(SREF connectionId) { return CCfSREF(connectionId).IsNull(); }
 
-// Hands a checked call to the broker. The slot is read without the broker lock: a living
-// component holds a broker reference, so the slot cannot change while its operations run.
-template <class TCall>
-CFRESULT CallBroker(TCall call) {
-  CConnectionSourceBroker* broker = BrokerSlot();
-  return broker != nullptr ? call(*broker) : CF_R_FAIL;
-}
-
 }  // namespace
 
+// A checked call goes to the component's own broker, which its reference keeps alive; a
+// component that got no broker answers CF_R_FAIL for its whole life, even once another
+// component has made one.
+template <class TCall>
+CFRESULT CConnectionSource::CallBroker(TCall call) {
+  return broker_ != nullptr ? call(*broker_) : CF_R_FAIL;
+}
+
 bool CreateConnectionSourceObject(CCfCoClass** object, IConnectionSource** itf) noexcept {
-  auto* source = new (std::nothrow) CConnectionSource();
+  auto* source = NewObject<CConnectionSource>();
   if (source == nullptr) return false;
   *object = source;
   *itf = source;
@@ -65,20 +66,20 @@ CConnectionSource::~CConnectionSource() { DetachFromBroker(); }
 void CConnectionSource::AttachToBroker() {
   std::lock_guard<std::recursive_mutex> guard(BrokerLock());
   CConnectionSourceBroker*& slot = BrokerSlot();
-  if (slot == nullptr) slot = new (std::nothrow) CConnectionSourceBroker();
+  if (slot == nullptr) slot = NewObject<CConnectionSourceBroker>();
   if (slot == nullptr) return;  // no broker: every operation answers CF_R_FAIL
-  slot->AddRef();
-  clientCookie_ = slot->RegisterClient();
-  attached_ = true;
+  broker_ = slot;
+  broker_->AddRef();
+  clientCookie_ = broker_->RegisterClient();
 }
 
 // The last component's release destroys the broker, which stops the worker thread.
 void CConnectionSource::DetachFromBroker() {
   std::lock_guard<std::recursive_mutex> guard(BrokerLock());
+  if (broker_ == nullptr) return;
+  broker_->UnregisterClient(clientCookie_);
   CConnectionSourceBroker*& slot = BrokerSlot();
-  if (!attached_ || slot == nullptr) return;
-  slot->UnregisterClient(clientCookie_);
-  if (slot->Release() == 0) slot = nullptr;
+  if (broker_->Release() == 0 && slot == broker_) slot = nullptr;
 }
 
 std::uint32_t CConnectionSource::AddRef() { return count_.Increment(); }

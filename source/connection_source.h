@@ -13,6 +13,8 @@
 
 namespace HmiGfx {
 
+class CConnectionSourceBroker;
+
 class CConnectionSource final : public CCfCoClass, public IConnectionSource {
  public:
   CConnectionSource();
@@ -44,11 +46,14 @@ class CConnectionSource final : public CCfCoClass, public IConnectionSource {
   void AttachToBroker();
   void DetachFromBroker();
 
+  template <class TCall>
+  CFRESULT CallBroker(TCall call);
+
   CCfAtomicRefCount count_;
   std::uint32_t clientCookie_ = 0;  // written once during construction
-  // Whether construction registered with a broker: a component built while no broker could be
-  // made holds no broker reference and must not give one back at its destruction.
-  bool attached_ = false;
+  // The broker this component registered with, holding one reference, written once during
+  // construction; null when no broker could be made.
+  CConnectionSourceBroker* broker_ = nullptr;
 };
 
 }  // namespace HmiGfx

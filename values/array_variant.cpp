@@ -3,6 +3,7 @@
 #include <new>
 
 #include "host/cf_core.h"
+#include "module/allocation.h"
 #include "module/interface_table.h"
 
 namespace CfInternal {
@@ -60,7 +61,7 @@ namespace HmiGfx {
 
 void CreateArrayVariant(const std::vector<CCfVariant>& values, ICfArrayVariant** out) {
   if (out == nullptr) return;
-  auto* made = new (std::nothrow) CfInternal::CCfArrayInterfaceImplVariant(values);
+  auto* made = NewObject<CfInternal::CCfArrayInterfaceImplVariant>(values);
   *out = made;
   if (made != nullptr) made->AddRef();
 }

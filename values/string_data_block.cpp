@@ -3,11 +3,12 @@
 #include <new>
 
 #include "host/cf_core.h"
+#include "module/allocation.h"
 
 namespace HmiGfx::StringDataBlock {
 
 CCfStringDataBlock* Adopt(CFSTR text) {
-  auto* block = new (std::nothrow) CCfStringDataBlock;
+  auto* block = NewObject<CCfStringDataBlock>();
   if (block == nullptr) {
     CfDestroyString(text);
     return nullptr;
