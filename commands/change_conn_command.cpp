@@ -30,9 +30,9 @@ bool HoldsStrings(const CCfSafeArray& array) {
   return array.ElementType() == CF_VT_STRING || array.ElementType() == CF_VT_VARIANT;
 }
 
-// Element index (counted from 0 whatever the lower bound) as a string: an array of strings
-// gives its element, an array of variants its element when that is a string variant.
-// Empty when the element cannot be read or is no string.
+// The element at the absolute index as a string: an array of strings gives its element, an
+// array of variants its element when that is a string variant. Empty when the element
+// cannot be read or is no string.
 CCfString StringAt(const CCfSafeArray& array, std::int32_t index) {
   CCfString text;
   if (array.ElementType() == CF_VT_STRING) {
@@ -95,13 +95,15 @@ bool CChangeConnCommand::ArraysMatch() const {
          keys.bounds[0].cElements == values.bounds[0].cElements && HoldsStrings(keys_) && HoldsStrings(values_);
 }
 
+// The i-th key goes with the i-th value, each counted from its own array's lower bound.
 MappingVar CChangeConnCommand::ParameterMap() const {
   MappingVar parameters;
-  std::uint32_t count = 0;
-  keys_.GetElementCount(&count);
-  for (std::int32_t i = 0; i < static_cast<std::int32_t>(count); ++i) {
-    const CCfString key = StringAt(keys_, i);
-    const CCfString value = StringAt(values_, i);
+  const ArrayShape keys = ShapeOf(keys_);
+  const ArrayShape values = ShapeOf(values_);
+  const std::int64_t count = keys.bounds[0].cElements;
+  for (std::int64_t i = 0; i < count; ++i) {
+    const CCfString key = StringAt(keys_, static_cast<std::int32_t>(keys.bounds[0].lLbound + i));
+    const CCfString value = StringAt(values_, static_cast<std::int32_t>(values.bounds[0].lLbound + i));
     if (key.Length() > 0 && value.Length() > 0) parameters.setAt(ToTextVar(key), ToTextVar(value));
   }
   return parameters;

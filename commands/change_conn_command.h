@@ -32,7 +32,7 @@ class CChangeConnCommand : public CConnectionCommandBase {
   // False when the arrays do not form pairs of strings: both one-dimensional with the same
   // count, each of strings (50) or of variants (48).
   bool ArraysMatch() const;
-  // Every pair whose key and value are both non-empty, as texts.
+  // Every pair whose key and value are both non-empty, as texts. Only after ArraysMatch.
   MappingVar ParameterMap() const;
 
   CCfSREF connectionId_;

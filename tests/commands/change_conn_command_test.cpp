@@ -22,9 +22,10 @@ constexpr const char* kFunction = "HmiGfx::CChangeConnCommand::Execute";
 std::vector<std::string> Failure(std::uint32_t code) { return {U4(code), "empty", "empty", "empty"}; }
 std::string Traced(const char* text) { return std::string(kFunction) + text; }
 
-CCfSafeArray Strings(std::initializer_list<const wchar_t*> texts) {
-  CCfSafeArray array(CF_VT_STRING, 1, static_cast<std::uint32_t>(texts.size()), 0);
-  std::int32_t i = 0;
+// One-dimensional, from lowerBound upwards.
+CCfSafeArray Strings(std::initializer_list<const wchar_t*> texts, std::int32_t lowerBound = 0) {
+  CCfSafeArray array(CF_VT_STRING, 1, static_cast<std::uint32_t>(texts.size()), lowerBound);
+  std::int32_t i = lowerBound;
   for (const wchar_t* text : texts) {
     const CCfString element(text);
     const CFSTR handle = element.GetCFSTR();
@@ -132,6 +133,12 @@ TEST_F(ChangeConnCommandTest, EveryPairWithKeyAndValueReachesTheRuntime) {
       {"arrays of variants take only their strings", Variants({Text(L"ip"), CCfVariant(5u), Text(L"rack")}),
        Variants({Text(L"1.2.3.4"), Text(L"x"), Text(L"1")}), {{"ip", "1.2.3.4"}, {"rack", "1"}}},
       {"string keys with variant values", Strings({L"slot"}), Variants({Text(L"4")}), {{"slot", "4"}}},
+      // The i-th key with the i-th value, each counted from its own lower bound.
+      {"keys from 0, values from 1", Strings({L"ip", L"slot"}), Strings({L"1.2.3.4", L"3"}, 1),
+       {{"ip", "1.2.3.4"}, {"slot", "3"}}},
+      {"both from 1", Strings({L"ip", L"slot"}, 1), Strings({L"1.2.3.4", L"3"}, 1), {{"ip", "1.2.3.4"}, {"slot", "3"}}},
+      {"keys from -2, values from 7", Strings({L"ip", L"rack", L"slot"}, -2), Strings({L"1.2.3.4", L"0", L"3"}, 7),
+       {{"ip", "1.2.3.4"}, {"rack", "0"}, {"slot", "3"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
