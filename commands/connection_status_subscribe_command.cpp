@@ -42,8 +42,13 @@ class CNotificationRows {
     }
   }
 
-  // Variants 1 to 4 of OnDataChanged: connections, names, values, codes.
+  // Variants 1 to 4 of OnDataChanged: connections, names, values, codes, one element per
+  // delivered entry in each (collections that announced more entries give no empty rows).
   void MoveInto(NotificationCallbackChannel::Variants& variants) {
+    if (row_ < count_) {
+      connections_.KeepFirst(row_);
+      names_.KeepFirst(row_);
+    }
     variants[1].AttachArray(connections_);
     variants[2].AttachArray(names_);
     CVantToolkit::HmiDynArray2CfSafeArray(values_, variants[3].Receive(), kLanguageId);

@@ -2,7 +2,8 @@
 // reply's columns once (the entry counts of all lists plus the unresolved names), creates
 // them as one-dimensional arrays with lower bound 0, and writes row i in place through the
 // columns' data pointers: first one row per list entry, in list order and from begin to end,
-// then one row per unresolved name in key order. Runs on the thread of the command, after
+// then one row per unresolved name in key order. Lists that hold fewer entries than they
+// announce leave no empty rows: the columns are cut to the rows written. Runs on the thread of the command, after
 // the reply sink's wait, while the command still holds the lists.
 //
 // A column set (TColumns) supplies only what differs between replies:
@@ -140,6 +141,10 @@ class CRowWriter {
     });
   }
 
+  // Rows written so far: fewer than counted when the lists held fewer entries than they
+  // announced, or a null entry ended a walk.
+  std::uint32_t Written() const { return row_; }
+
   void WriteUnresolved(const UnresolvedNamesMap& unresolved) {
     for (const auto& [name, ref] : unresolved) {
       if (row_ == rows_) return;
@@ -187,16 +192,18 @@ class CRowWriter {
   std::uint32_t row_ = 0;
 };
 
-// Writes the rows while it holds access to every column; without it no row is written.
+// Writes the rows while it holds access to every column and returns how many it wrote;
+// without access no row is written, and the columns are left as they are (rows given back).
 template <class TEntry, class TColumns>
-void WriteRows(std::array<CCfSafeArray, TColumns::kCount>& arrays, const ReplyLists<TEntry>& lists,
-               const NamesMap& names, const UnresolvedNamesMap& unresolved, const TColumns& columns,
-               std::uint32_t listRows, std::uint32_t rows) {
+std::uint32_t WriteRows(std::array<CCfSafeArray, TColumns::kCount>& arrays, const ReplyLists<TEntry>& lists,
+                        const NamesMap& names, const UnresolvedNamesMap& unresolved, const TColumns& columns,
+                        std::uint32_t listRows, std::uint32_t rows) {
   const CColumnAccess<TColumns::kCount> access(arrays);
-  if (access.Data() == nullptr) return;
+  if (access.Data() == nullptr) return rows;
   CRowWriter<TEntry, TColumns> writer(columns, names, *access.Data(), listRows, rows);
   for (const CCfPtr<Hmi::IHmiCollection<TEntry>>& list : lists) writer.WriteList(*list.get());
   writer.WriteUnresolved(unresolved);
+  return writer.Written();
 }
 
 }  // namespace ReplyWalkDetail
@@ -215,7 +222,11 @@ std::array<CCfSafeArray, TColumns::kCount> WalkReplyLists(const ReplyLists<TEntr
   for (std::size_t k = 0; k < TColumns::kCount; ++k) {
     arrays[k] = CCfSafeArray(TColumns::kElementTypes[k], 1, rows, 0);
   }
-  ReplyWalkDetail::WriteRows(arrays, lists, names, unresolved, columns, listRows, rows);
+  // No row that the runtime did not answer: columns of unwritten rows are cut off, all alike.
+  const std::uint32_t written = ReplyWalkDetail::WriteRows(arrays, lists, names, unresolved, columns, listRows, rows);
+  if (written < rows) {
+    for (CCfSafeArray& column : arrays) column.KeepFirst(written);
+  }
   return arrays;
 }
 

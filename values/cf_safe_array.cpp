@@ -1,5 +1,6 @@
 #include "values/cf_safe_array.h"
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,19 @@ CFSAFEARRAY* CopyIfAny(const CFSAFEARRAY* source) {
 CFSAFEARRAY* Create(CFVARTYPE elementType, std::uint32_t dimensions, std::uint32_t count, std::int32_t lowerBound) {
   const std::vector<CFSAFEARRAYBOUND> bounds(dimensions, CFSAFEARRAYBOUND{count, lowerBound});
   return CfSafeArrayCreate(elementType, dimensions, bounds.data());
+}
+
+// Bytes of one element in the array's storage, as the framework lays it out; 0 for a type
+// without elements.
+std::size_t StorageSize(CFVARTYPE elementType) {
+  switch (elementType) {
+    case CF_VT_UINT32: return sizeof(std::uint32_t);
+    case CF_VT_VARIANT: return sizeof(CFVARIANT);
+    case CF_VT_STRING: return sizeof(CFSTR);
+    case CF_VT_REF: return sizeof(CFREF);
+    case CF_VT_SREF: return sizeof(SREF);
+    default: return 0;
+  }
 }
 
 // The whole variant as element 0 of a new array of variants.
@@ -108,6 +122,30 @@ CFVARTYPE CCfSafeArray::ElementType() const {
   CFVARTYPE type = 0;
   if (array_ == nullptr || CF_FAILED(CfSafeArrayGetVartype(array_, &type))) return 0;
   return type;
+}
+
+// The moved elements are zeroed in the old storage, where zero holds nothing, so that
+// destroying the old array frees only the elements behind them.
+bool CCfSafeArray::KeepFirst(std::uint32_t count) {
+  std::uint32_t dimensions = 0;
+  const CFSAFEARRAYBOUND* bounds = nullptr;
+  if (CF_FAILED(GetBounds(&dimensions, &bounds)) || dimensions != 1 || bounds[0].cElements < count) return false;
+  if (bounds[0].cElements == count) return true;
+  const std::size_t size = StorageSize(ElementType());
+  CCfSafeArray shorter(ElementType(), 1, count, bounds[0].lLbound);
+  if (size == 0 || shorter.IsEmpty()) return false;
+  void* from = nullptr;
+  void* to = nullptr;
+  if (CF_FAILED(AccessData(&from)) || from == nullptr) return false;
+  if (CF_SUCCEEDED(shorter.AccessData(&to)) && to != nullptr) {
+    std::memcpy(to, from, count * size);
+    std::memset(from, 0, count * size);
+    shorter.UnaccessData();
+  }
+  UnaccessData();
+  if (to == nullptr) return false;
+  *this = std::move(shorter);
+  return true;
 }
 
 CFSAFEARRAY* CCfSafeArray::Detach() { return std::exchange(array_, nullptr); }

@@ -34,6 +34,11 @@ class CCfSafeArray {
   CFRESULT GetBounds(std::uint32_t* dimensions, const CFSAFEARRAYBOUND** bounds) const;
   CFRESULT GetElementCount(std::uint32_t* count) const;
   CFVARTYPE ElementType() const;  // 0 when empty
+  // Shortens a one-dimensional array to its first count elements, which move over unchanged
+  // (the array is replaced by a new one of that length, with the same lower bound); the
+  // elements behind them are freed. False, with the array unchanged, when it is not
+  // one-dimensional, holds fewer elements, or a new array cannot be made.
+  bool KeepFirst(std::uint32_t count);
   CFSAFEARRAY* Get() const { return array_; }
   bool IsEmpty() const { return array_ == nullptr; }
   CFSAFEARRAY* Detach();  // the caller owns the array; this becomes empty

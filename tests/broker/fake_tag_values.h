@@ -60,7 +60,9 @@ class FakeTagValues final : public Hmi::ITagValueCollection {
   }
   Hmi::IHmiIterator<Hmi::ITagValueEntry>* Begin() override { return new Iterator(this, 0); }
   Hmi::IHmiIterator<Hmi::ITagValueEntry>* End() override { return new Iterator(this, entries_.size()); }
-  std::uint32_t Count() override { return static_cast<std::uint32_t>(entries_.size()); }
+  std::uint32_t Count() override { return announced_ != 0 ? announced_ : static_cast<std::uint32_t>(entries_.size()); }
+  // A count other than the entries held, as a misbehaving runtime announces it.
+  void Announce(std::uint32_t count) { announced_ = count; }
 
   std::uint32_t References() const { return references_; }
 
@@ -86,6 +88,7 @@ class FakeTagValues final : public Hmi::ITagValueCollection {
 
   std::vector<std::unique_ptr<FakeTagEntry>> entries_;
   std::uint32_t references_ = 0;
+  std::uint32_t announced_ = 0;  // 0: the entries held
 };
 
 }  // namespace HmiGfx::Testing

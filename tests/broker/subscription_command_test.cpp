@@ -116,6 +116,26 @@ TEST_F(SubscriptionCommandTest, NotificationRowsFollowTheDeliveredOrder) {
   EXPECT_EQ(handle->Unsubscribe(), 0u);
 }
 
+TEST_F(SubscriptionCommandTest, ADeliveryAnnouncingMoreEntriesGivesEqualArraysOfTheEntriesReceived) {
+  const client::Variant items = Connections({kPlant1Plc1});
+  CCfPtr<CConnectionStatusSubscribeCommand> command = MakeCommand(items.Get(), client_->Notification());
+  command->Execute();
+  CCfPtr<IConnectionSourceSubscription> handle = HandOut(*command.get());
+  AwaitCalls(1);
+
+  FakeTagValues delivery;
+  delivery.Add(PerixIdentifierVar(WithElement(IdParts(kPlant1Plc1), kSubscribedElement)),
+               std::make_unique<UIntegerVar>(2), 0);
+  delivery.Announce(4);
+  command->NotifyDataChanged(0, {CCfPtr<Hmi::ITagValueCollection>(&delivery)});
+
+  const Completion notification = AwaitCalls(2).at(1);
+  for (std::size_t v = 1; v <= 4; ++v) EXPECT_EQ(client::Count(notification.At(v)), 1u) << "variant " << v;
+  EXPECT_EQ(client::SrefRefs(notification.At(1)), std::vector<RefParts>{IdParts(kPlant1Plc1)});
+  EXPECT_EQ(client::Strings(notification.At(2)), std::vector<std::wstring>{L"PLANT1::PLC1"});
+  EXPECT_EQ(handle->Unsubscribe(), 0u);
+}
+
 TEST_F(SubscriptionCommandTest, FailedRequestsAreReportedOnceAndLeaveNoTarget) {
   const client::Variant items = Connections({kPlant1Plc1});
   const client::Variant unknown = client::NameItems({L"PLANT1::Nowhere"});

@@ -221,14 +221,29 @@ TEST_F(ReplyWalkTest, AWalkLongerThanItsCountStopsAtTheCountedRows) {
   EXPECT_EQ(list.LiveIterators(), 0);
 }
 
-TEST_F(ReplyWalkTest, AWalkShorterThanItsCountLeavesTheLastRowsEmpty) {
+// No phantom rows: one row per entry received and per unresolved name, every column alike.
+TEST_F(ReplyWalkTest, AWalkShorterThanItsCountGivesOnlyTheRowsReceived) {
   CFakeErrorEntry first(Connection(1), 0);
-  CFakeList<Hmi::IConnectionError> list({&first}, 3);
+  CFakeErrorEntry second(Connection(2), 7);
   const UnresolvedNamesMap unresolved{{CCfString(L"PLANT1::Nowhere"), CCfREF()}};
-
-  EXPECT_THAT(Deliver({&list}, {}, unresolved),
-              ElementsAre(U4(0), "SREF[1.20.1.0.0.0, 0.0.0.0.0.0, null, null]",
-                          "STR[null, \"PLANT1::Nowhere\", null, null]", "U4[0, 2147483676, 0, 0]"));
+  struct Case {
+    const char* name;
+    std::vector<Hmi::IConnectionError*> entries;
+    std::uint32_t announced;
+    std::vector<std::string> expected;
+  };
+  const std::vector<std::string> firstAndUnresolved = {U4(0), "SREF[1.20.1.0.0.0, 0.0.0.0.0.0]",
+                                                       "STR[null, \"PLANT1::Nowhere\"]", "U4[0, 2147483676]"};
+  const Case cases[] = {
+      {"fewer entries than announced", {&first}, 3, firstAndUnresolved},
+      {"a null entry ends the walk", {&first, nullptr, &second}, 3, firstAndUnresolved},
+      {"no entry at all", {}, 2, {U4(0), "SREF[0.0.0.0.0.0]", "STR[\"PLANT1::Nowhere\"]", "U4[2147483676]"}},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    CFakeList<Hmi::IConnectionError> list(testCase.entries, testCase.announced);
+    EXPECT_EQ(Deliver({&list}, {}, unresolved), testCase.expected);
+  }
 }
 
 }  // namespace
