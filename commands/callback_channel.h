@@ -53,9 +53,10 @@ class CCallbackChannel {
     Call(*callback_.get(), variants);
   }
 
-  // The success hand-over: the completion runs with copies of variants inside a lambda
-  // command named after the callback, executed at once and released afterwards. Nothing
-  // without a callback. When the lambda command cannot be made, the null command is
+  // The success hand-over: the completion runs inside a lambda command named after the
+  // callback, executed at once and released afterwards. The completion only borrows the
+  // variants (it must copy what it keeps), so the command passes the caller's own, uncopied.
+  // Nothing without a callback. When the lambda command cannot be made, the null command is
   // reported and the request still ends with one completion: CF_R_OUT_OF_MEMORY.
   void HandOver(const Variants& variants) const {
     if (!callback_) return;
@@ -65,31 +66,24 @@ class CCallbackChannel {
   }
 
   // The lambda command of a hand-over before it runs: one reference for the caller (empty
-  // when its allocation failed), named with the callback name.
+  // when its allocation failed), named with the callback name. It borrows variants: run it
+  // while they live.
   CCfPtr<HmiShd::CThreadCommandLambda> MakeNamedCommand(const Variants& variants) const {
-    CCfPtr<HmiShd::CThreadCommandLambda> command = MakeLambdaCommand(Closure{callback_, variants});
-    if (command) command->SetName(CCfString(TTraits::kName));
-    return command;
+    return CCfPtr<HmiShd::CThreadCommandLambda>(
+        NewObject<HmiShd::CThreadCommandLambda>(Closure{callback_, &variants}, CCfString(TTraits::kName)));
   }
 
  private:
-  // Its own callback reference and deep copies of the variants; both go with the closure.
+  // Its own callback reference and the variants it borrows for the call.
   struct Closure {
     CCfPtr<Callback> callback;
-    Variants variants;
+    const Variants* variants;
 
-    void operator()() const {
-      Variants copies = variants;
-      Call(*callback.get(), copies);
-    }
+    void operator()() const { Call(*callback.get(), *variants); }
   };
 
-  static CCfPtr<HmiShd::CThreadCommandLambda> MakeLambdaCommand(Closure closure) {
-    return CCfPtr<HmiShd::CThreadCommandLambda>(NewObject<HmiShd::CThreadCommandLambda>(std::move(closure)));
-  }
-
   // The completion receives the variants' contents by value; they stay owned by variants.
-  static void Call(Callback& callback, Variants& variants) {
+  static void Call(Callback& callback, const Variants& variants) {
     const CFRESULT result = CallWith(callback, variants, std::make_index_sequence<kVariantCount>{});
     if (CF_FAILED(result)) {
       Tracing::WriteLevel(Tracing::kLevelTimeout, TTraits::kErrorTrace, Tracing::Arg::U32(result));

@@ -7,6 +7,9 @@ namespace HmiShd {
 CThreadCommandLambda::CThreadCommandLambda(std::function<void()> callable)
     : callable_(std::move(callable)), name_(RunTimeClassName()) {}
 
+CThreadCommandLambda::CThreadCommandLambda(std::function<void()> callable, HmiGfx::CCfString name)
+    : callable_(std::move(callable)), name_(std::move(name)) {}
+
 void CThreadCommandLambda::SetName(const HmiGfx::CCfString& name) { name_ = name; }
 
 void CThreadCommandLambda::Execute() { callable_(); }

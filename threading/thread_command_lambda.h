@@ -14,6 +14,8 @@ class CThreadCommandLambda : public CThreadCommand {
  public:
   // callable must not be empty: executing an empty one throws std::bad_function_call.
   explicit CThreadCommandLambda(std::function<void()> callable);
+  // Named at once: no run-time class name is worked out only to be replaced.
+  CThreadCommandLambda(std::function<void()> callable, HmiGfx::CCfString name);
 
   void SetName(const HmiGfx::CCfString& name);
 

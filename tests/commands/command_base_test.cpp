@@ -91,13 +91,14 @@ TEST_F(CommandBaseTest, HandOverRunsALambdaCommandNamedAfterTheCallback) {
   CCfString name;
   ASSERT_EQ(command->GetName(name.OutPtr()), CF_S_OK);
   EXPECT_STREQ(name.Text(), L"IConnectionModeChangeReply::OnConnectionModeChangeComplete");
-  // The closure holds its own callback reference and its own copies of the variants.
+  // The closure holds its own callback reference and borrows the variants: the completion
+  // sees them as they are when it runs, without a copy.
   EXPECT_EQ(modeCallback_.References(), 2u);
-  variants[3] = CCfVariant(99u);
+  variants[3] = CCfVariant(8u);
 
   CConnectionCommandBase::InvokeCallback(command.get());
   EXPECT_THAT(OnlyCompletion(modeCallback_),
-              ElementsAre(U4(0), "sref:" + RefText(IdParts(sim_test::plant::kPlant1Plc1)), "str:\"PLANT1::PLC1\"", U4(7)));
+              ElementsAre(U4(0), "sref:" + RefText(IdParts(sim_test::plant::kPlant1Plc1)), "str:\"PLANT1::PLC1\"", U4(8)));
   command.Release();
   EXPECT_EQ(modeCallback_.References(), 1u);
 }
