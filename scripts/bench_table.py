@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Prints the module / floor table from one run of vcs_bench (JSON with median aggregates)."""
 import json
+import re
 import os
 import sys
 
@@ -12,7 +13,7 @@ def load(path):
     for b in data["benchmarks"]:
         if b.get("aggregate_name", "median") != "median":
             continue
-        name = b.get("run_name", b["name"]).replace("/real_time", "")
+        name = re.sub(r"/iterations:\d+|/repeats:\d+|/real_time", "", b.get("run_name", b["name"]))
         medians[name] = b
     return data.get("context", {}), medians
 
