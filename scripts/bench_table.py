@@ -77,8 +77,8 @@ def value(medians, name, kind):
 
 def main():
     context, medians = load(sys.argv[1])
-    reps = next((b.get("repetitions") for b in medians.values() if "repetitions" in b), "?")
-    print(f"nproc {os.cpu_count()} ({context.get('num_cpus', '?')} CPUs seen by the run), "
+    reps = max((b.get("repetitions", 1) for b in medians.values()), default="?")
+    print(f"nproc {os.cpu_count()}, load average {os.getloadavg()[0]:.1f} ({context.get('num_cpus', '?')} CPUs seen by the run), "
           f"medians of {reps} repetitions, random interleaving")
     print()
     print("| figure | module | floor | module / floor | goal |")
