@@ -94,7 +94,7 @@ std::uint32_t CConnectionSourceBroker::RegisterClient() {
     cookies_.insert(cookie);
   }
   Tracing::WriteLevel(Tracing::kLevelInfo, "%1:Client registered with cookie: %2",
-                      Tracing::Arg::Text(kRegisterClient), Tracing::Arg::U32(cookie));
+                      Tracing::Arg::Text(kRegisterClient), Tracing::Arg::U64(cookie));
   return cookie;
 }
 
@@ -104,7 +104,7 @@ void CConnectionSourceBroker::UnregisterClient(std::uint32_t lClientCookie) {
     cookies_.erase(lClientCookie);
   }
   Tracing::WriteLevel(Tracing::kLevelInfo, "%1:Client unregistered with cookie: %2",
-                      Tracing::Arg::Text(kUnregisterClient), Tracing::Arg::U32(lClientCookie));
+                      Tracing::Arg::Text(kUnregisterClient), Tracing::Arg::U64(lClientCookie));
 }
 
 bool CConnectionSourceBroker::IsClientValid(std::uint32_t lClientCookie) {
@@ -115,7 +115,7 @@ bool CConnectionSourceBroker::IsClientValid(std::uint32_t lClientCookie) {
   }
   if (!found) {
     Tracing::WriteLevel(Tracing::kLevelFailure, "%1:call for client cookie %2 is ignored",
-                        Tracing::Arg::Text(kIsClientValid), Tracing::Arg::U32(lClientCookie));
+                        Tracing::Arg::Text(kIsClientValid), Tracing::Arg::U64(lClientCookie));
   }
   return found;
 }

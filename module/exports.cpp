@@ -21,10 +21,11 @@ VCS_EXPORT CFRESULT CfExitModule() {
   return HmiGfx::TheModule().ExitModule();
 }
 
-// A missing class id is no class id of this module; a missing interface id cannot be asked for.
+// The class id is looked at before anything else: a missing or foreign one is no class of
+// this module, whatever else is missing. A missing interface id cannot be asked for.
 VCS_EXPORT CFRESULT CfCreateInstanceModule(const CFUUID* classId, std::uintptr_t context, const CFUUID* interfaceId,
                                            CFSTR name, void** out) {
-  if (classId == nullptr) return CF_R_CLASS_NOT_AVAILABLE;
+  if (classId == nullptr || !(*classId == HmiGfx::CLSID_ConnectionSource)) return CF_R_CLASS_NOT_AVAILABLE;
   const CFUUID classIdCopy = *classId;
   if (interfaceId == nullptr) return CF_R_INVALID_POINTER;
   const CFUUID interfaceIdCopy = *interfaceId;

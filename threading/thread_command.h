@@ -14,6 +14,11 @@
 namespace HmiShd {
 
 class CThreadCommand : public ICommand, public IEntity {
+ protected:
+  // Declared before GetName, so that the destructor takes the slot right after Execute in the
+  // primary table, and GetName the one after it.
+  virtual ~CThreadCommand() = default;
+
  public:
   CThreadCommand(const CThreadCommand&) = delete;
   CThreadCommand& operator=(const CThreadCommand&) = delete;
@@ -27,7 +32,6 @@ class CThreadCommand : public ICommand, public IEntity {
 
  protected:
   CThreadCommand() = default;
-  virtual ~CThreadCommand() = default;
 
   // What GetName of this class answers, for derived classes that keep their own name.
   HmiGfx::CCfString RunTimeClassName() const;

@@ -27,6 +27,7 @@ struct CapturedMessage {
   std::uint32_t mask = 0;
   std::string format;               // the text passed to trace_engine_write
   std::vector<std::string> params;  // each parameter rendered as text (numbers in decimal)
+  std::vector<std::uint32_t> kinds;  // each parameter's record kind (TRACE_PARAM_...)
   std::uint8_t count = 0;
   std::string text;                 // the final text after substitution
 };

@@ -24,7 +24,10 @@ CapturedMessage MakeMessage(std::uint32_t mask, const char* text, std::uint8_t c
     message.text = message.format;
     return message;
   }
-  for (std::uint8_t i = 0; i < count; ++i) message.params.push_back(trace_standin::RenderParam(params[i]));
+  for (std::uint8_t i = 0; i < count; ++i) {
+    message.params.push_back(trace_standin::RenderParam(params[i]));
+    message.kinds.push_back(params[i].kind);
+  }
   message.text = trace_standin::SubstituteParams(message.format.c_str(), count, params);
   return message;
 }

@@ -45,6 +45,7 @@ class BrokerFixture : public sim_test::SimRuntimeFixture {
 
   // Final texts of the traces written since SetUp (or the last ClearTraces).
   std::vector<std::string> Traces() const { return capture_->Texts(); }
+  std::vector<trace_standin::CapturedMessage> TraceMessages() const { return capture_->Messages(); }
   void ClearTraces() { capture_->Clear(); }
 
   // The completions the client has received once count of them have arrived.

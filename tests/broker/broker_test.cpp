@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/trace_library.h"
 #include "platform/foundation/foundation_control.h"
 #include "tests/broker/broker_fixture.h"
 
@@ -51,6 +52,14 @@ TEST_F(BrokerTest, CookiesRunFromZeroAndAreNotReused) {
   EXPECT_TRUE(has("HmiGfx::CConnectionSourceBroker::RegisterClient:Client registered with cookie: 2"));
   EXPECT_TRUE(has("HmiGfx::CConnectionSourceBroker::UnregisterClient:Client unregistered with cookie: 1"));
   EXPECT_TRUE(has("HmiGfx::CConnectionSourceBroker::IsClientValid:call for client cookie 1 is ignored"));
+  // The cookie goes to the trace library as a 64-bit parameter in each of the three messages.
+  int cookieMessages = 0;
+  for (const trace_standin::CapturedMessage& message : TraceMessages()) {
+    if (message.format.find("cookie") == std::string::npos) continue;
+    ++cookieMessages;
+    EXPECT_EQ(message.kinds, (std::vector<std::uint32_t>{TRACE_PARAM_TEXT, TRACE_PARAM_UINT64})) << message.text;
+  }
+  EXPECT_GE(cookieMessages, 3);
   broker_->UnregisterClient(2);
   broker_->UnregisterClient(3);
 }

@@ -44,6 +44,11 @@ TEST_F(PluginExportsTest, FactoryRefusesWhatIsNotItsClassWithoutTouchingTheOutPo
   EXPECT_EQ(create_(&kForeign, 0, &HmiGfx::IID_IConnectionSource, nullptr, nullptr), CF_R_CLASS_NOT_AVAILABLE);
   EXPECT_EQ(create_(nullptr, 0, &HmiGfx::IID_IConnectionSource, nullptr, &out), CF_R_CLASS_NOT_AVAILABLE);
   EXPECT_EQ(out, sentinel);
+  // The class id comes first, before the interface id is looked at.
+  EXPECT_EQ(create_(&kForeign, 0, nullptr, nullptr, &out), CF_R_CLASS_NOT_AVAILABLE);
+  EXPECT_EQ(create_(&kForeign, 0, nullptr, nullptr, nullptr), CF_R_CLASS_NOT_AVAILABLE);
+  EXPECT_EQ(out, sentinel);
+  EXPECT_EQ(create_(&HmiGfx::CLSID_ConnectionSource, 0, nullptr, nullptr, &out), CF_R_INVALID_POINTER);
   EXPECT_EQ(create_(&HmiGfx::CLSID_ConnectionSource, 0, &HmiGfx::IID_IConnectionSource, nullptr, nullptr), CF_R_FAIL);
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -32,6 +34,24 @@ class ThreadCommandTest : public ::testing::Test {
  private:
   std::uint32_t strings_ = 0;
 };
+
+// The slot of a virtual operation in the class's primary table. Under the GNU ABI (GCC and
+// clang, also for MinGW) a pointer to a virtual member holds 1 + the slot's byte offset.
+template <class TMember>
+std::size_t SlotOf(TMember member) {
+  std::uintptr_t words[2] = {};
+  static_assert(sizeof(member) == sizeof(words));
+  std::memcpy(words, &member, sizeof(words));
+  return (words[0] - 1) / sizeof(void*);
+}
+
+TEST_F(ThreadCommandTest, TheDestructorFollowsExecuteAndGetNameComesAfterIt) {
+  EXPECT_EQ(SlotOf(&HmiShd::CThreadCommand::AddRef), 0u);
+  EXPECT_EQ(SlotOf(&HmiShd::CThreadCommand::QueryInterface), 2u);
+  EXPECT_EQ(SlotOf(&HmiShd::CThreadCommand::Execute), 3u);
+  // Slots 4 and 5 hold the destructor (complete and deleting under this ABI).
+  EXPECT_EQ(SlotOf(&HmiShd::CThreadCommand::GetName), 6u);
+}
 
 TEST_F(ThreadCommandTest, EntityAndCommandAreTwoPointersOnOneCount) {
   auto* command = new CProbeCommand(log_, 1);
