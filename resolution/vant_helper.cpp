@@ -172,15 +172,18 @@ void CVantHelper::AddReferenceItem(std::uint32_t kind, CFREF ref, RefList& refs,
 // Blocks until the name service has answered. Every pending name that the answer does not
 // give, whatever the reason (a service that is missing, refuses or times out, or one that
 // leaves a name out), is recorded as unresolved with a null reference after the answered
-// ones, in pending order; only the time-out is traced.
+// ones, in pending order; only the time-out is traced. A name the answer gives that was not
+// asked for is not taken: the client did not name it.
 void CVantHelper::LookUpPendingNames(const std::vector<CCfString>& pending, RefList& refs,
                                      UnresolvedNamesMap& unresolved, NamesMap& names) {
   std::vector<TextVar> pendingTexts;
   for (const CCfString& name : pending) pendingTexts.emplace_back(name.ToUtf8());
+  const std::set<TextVar> asked(pendingTexts.begin(), pendingTexts.end());
   const CCfPtr<CNameIdReply> reply = AskNameService(pendingTexts);
   std::set<TextVar> answered;
   if (reply) {
     for (const auto& [name, identifier] : reply->NameMap()) {
+      if (asked.count(name) == 0) continue;
       CCfREF ref;
       CVantToolkit::HmiRef2CfRef(identifier, ref.Slot());
       const CCfString text(name.toStdWString().c_str());

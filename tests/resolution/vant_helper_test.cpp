@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/foundation_control.h"
+#include "platform/runtime/runtime_provider.h"
 #include "platform/system_source/system_source_control.h"
 #include "tests/resolution/vant_helper_fixture.h"
 #include "values/cf_safe_array.h"
@@ -233,6 +234,54 @@ TEST_F(VantHelperTest, NameServiceTimeOutIsTracedAndLeavesTheNamesUnresolved) {
   EXPECT_EQ(outcome.unresolved, std::vector<std::string>{kPlant1Plc2});
   EXPECT_EQ(TextsAtLevel(3), std::vector<std::string>{kTimeoutText});
   EXPECT_EQ(Calls(Operation::LookupIdsByName).size(), 1u);
+}
+
+// A name service that answers every name it is asked for, and one it was not asked for,
+// within the call.
+class CGenerousNameService final : public Hmi::IName {
+ public:
+  std::uint32_t AddRef() override { return ++references_; }
+  std::uint32_t Release() override { return --references_; }
+  std::uint32_t QueryInterface(const UuidVar& /*interfaceId*/, void** out) override {
+    *out = nullptr;
+    return 0x80000009u;
+  }
+  std::uint32_t LookupNamesById(const DynVar&, Hmi::INameReadReply*) override { return 0x80000000u; }
+  std::uint32_t LookupIdsByName(const DynVar& names, const DynVar& /*kinds*/, Hmi::INameReadReply* reply) override {
+    DynVar answeredNames = names;
+    DynVar identifiers;
+    for (std::uint32_t i = 0; i < names.size(); ++i) identifiers.append(PerixIdentifierVar({1, 20, 1, 0, 0, 0}));
+    answeredNames.append(TextVar("PLANT2::Scanner"));
+    identifiers.append(PerixIdentifierVar({2, 20, 2, 0, 0, 0}));
+    reply->OnNameIds(0, 0, &answeredNames, &identifiers, nullptr, 0);
+    return 0;
+  }
+  std::uint32_t ReadAttributes(const DynVar&, const DynVar&, Hmi::INameReadReply*) override { return 0x80000000u; }
+  std::uint32_t ReadObjects(const DynVar&, const DynVar&, const DynVar&, const DynVar&, const TextVar&, std::uint32_t,
+                            std::uint32_t, std::int16_t, const DynVar&, Hmi::INameReadReply*) override {
+    return 0x80000000u;
+  }
+  std::uint32_t References() const { return references_; }
+
+ private:
+  std::uint32_t references_ = 0;
+};
+
+TEST_F(VantHelperTest, ANameTheServiceWasNotAskedForIsNotTaken) {
+  CGenerousNameService service;
+  hmi_standin::SetInterfaceProvider([&service](const UuidVar& interfaceId, Hmi::IHmiUnknown** out) {
+    *out = nullptr;
+    if (!(interfaceId == Hmi::IID_IName)) return 0x80118001u;
+    service.AddRef();
+    *out = &service;
+    return 0u;
+  });
+  const Outcome outcome = Resolve(Helper(), kConnectionKind, ArrayOf({NameItem(kPlant1Plc1)}), false);
+  Sim().Install();
+  EXPECT_EQ(outcome.refs, std::vector<RefWords>{IdParts(kPlant1Plc1)}) << "only what the client named";
+  EXPECT_EQ(outcome.names, (std::map<std::string, RefWords>{{kPlant1Plc1, IdParts(kPlant1Plc1)}}));
+  EXPECT_TRUE(outcome.unresolved.empty());
+  EXPECT_EQ(service.References(), 0u);
 }
 
 TEST_F(VantHelperTest, NameServiceAnsweringInParts) {
