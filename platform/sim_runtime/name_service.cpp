@@ -33,9 +33,10 @@ std::optional<PerixIdentifierVar> LookUp(PlantModel& model, const std::string& n
   return std::nullopt;
 }
 
+// No systems given: all of them. A given id selects that system only; an id the model does not
+// have (0 among them, which callers pass for a system they could not resolve) selects nothing.
 bool SystemSelected(const std::vector<std::uint32_t>& systems, std::uint32_t system) {
-  if (systems.empty() || std::find(systems.begin(), systems.end(), 0u) != systems.end()) return true;
-  return std::find(systems.begin(), systems.end(), system) != systems.end();
+  return systems.empty() || std::find(systems.begin(), systems.end(), system) != systems.end();
 }
 
 bool NameMatches(const std::vector<std::wstring>& patterns, const std::string& shortName, const std::string& fullName) {

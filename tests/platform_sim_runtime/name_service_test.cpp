@@ -74,7 +74,7 @@ TEST_F(NameServiceTest, ReadObjectsFindsConnectionsOfTheSelectedSystemsByShortOr
   };
   const std::vector<Row> rows = {
       {{}, {"*"}, {kPlant1Plc1, kPlant1Plc2, kPlant1Drive7, kPlant2Plc1, kPlant2Scanner, kPlant2Gateway}},
-      {{0}, {"PLC1"}, {kPlant1Plc1, kPlant2Plc1}},
+      {{}, {"PLC1"}, {kPlant1Plc1, kPlant2Plc1}},
       {{1}, {"*"}, {kPlant1Plc1, kPlant1Plc2, kPlant1Drive7}},
       {{2}, {"PLANT2::S*"}, {kPlant2Scanner}},
       {{1, 2}, {"?LC?"}, {kPlant1Plc1, kPlant1Plc2, kPlant2Plc1}},
@@ -82,6 +82,8 @@ TEST_F(NameServiceTest, ReadObjectsFindsConnectionsOfTheSelectedSystemsByShortOr
       {{2}, {"PLANT1::*"}, {}},
       {{3}, {"*"}, {}},
       {{}, {"nothing"}, {}},
+      {{0}, {"PLC1"}, {}},  // a system nobody could resolve selects nothing, not every system
+      {{0, 2}, {"PLC1"}, {kPlant2Plc1}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(::testing::Message() << "systems " << ::testing::PrintToString(row.systems) << " patterns "

@@ -151,7 +151,7 @@ Verb VerbOf(const std::string& line) { return *ParseVerbLine(line).verb; }
 TEST(HostSession, AwaitsTheCallbackThatComesAfterTheCallReturned) {
   LateComponent component(true);
   HostOutput output(true);
-  HostSession session(&component, output, HostSession::Options{std::chrono::seconds(5)});
+  HostSession session(&component, output, HostSession::Options{std::chrono::seconds(5), {}});
   std::string error;
   testing::internal::CaptureStdout();
   EXPECT_TRUE(session.Execute(VerbOf("status 1.20.1.0.0.0"), &error)) << error;
@@ -165,19 +165,20 @@ TEST(HostSession, AwaitsTheCallbackThatComesAfterTheCallReturned) {
 TEST(HostSession, ARequestTheComponentNeverEndsIsReportedAndMarksTheSessionStuck) {
   LateComponent component(false);
   HostOutput output(false);
-  HostSession session(&component, output, HostSession::Options{std::chrono::milliseconds(50)});
+  HostSession session(&component, output, HostSession::Options{std::chrono::milliseconds(50), {}});
   std::string error;
   testing::internal::CaptureStdout();
   EXPECT_FALSE(session.Execute(VerbOf("status PLANT1::PRESS_PLC"), &error));
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(error, "status: the request did not end within 50 ms; the module still holds 1 reference(s) on the callback");
+  EXPECT_EQ(error, "status: timed out after 50 ms waiting for the module to end the request (the module holds 1 reference(s) on the "
+            "callback)");
   EXPECT_TRUE(session.Stuck());
 }
 
 TEST(HostSession, ExpectComparesWithTheCallResultOfARefusedCall) {
   LateComponent component(true);
   HostOutput output(false);
-  HostSession session(&component, output, HostSession::Options{std::chrono::seconds(5)});
+  HostSession session(&component, output, HostSession::Options{std::chrono::seconds(5), {}});
   std::string error;
   testing::internal::CaptureStdout();
   EXPECT_FALSE(session.Execute(VerbOf("expect S_OK"), &error));

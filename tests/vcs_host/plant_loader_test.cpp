@@ -48,6 +48,12 @@ TEST(PlantLoader, ReadsEveryFieldAndFillsDefaults) {
   EXPECT_EQ(off.model.type, sim::ConnectionModel{}.type);
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 TEST(PlantLoader, RefusesBrokenFilesNamingPlaceAndProblem) {
   const std::string system = R"("systems": [{"id": 1, "name": "S"}])";
   auto withConnections = [&](const std::string& connections) {
@@ -62,6 +68,23 @@ TEST(PlantLoader, RefusesBrokenFilesNamingPlaceAndProblem) {
            "'{', or a literal"},
       {"{\n  \"systems\": [\n    {\"id\": 1,, }\n", "p.json:3:14: malformed JSON:"},
       {"[]", "p.json: /: expected an object, found an array"},
+      // What the JSON reader would let through silently, or end the program on.
+      {R"({"systems": [{"id": 1e9999, "name": "S"}], "connections": []})",
+       "p.json: /systems/0/id: the number 1e9999 is out of range"},
+      {"6E665", "p.json: /: the number 6E665 is out of range"},
+      {R"({"systems": [{"id": 1, "name": "A"}], "systems": [], "connections": []})",
+       "p.json: /systems: duplicate key \"systems\""},
+      {withConnections(R"({"system": "S", "name": "P", "name": "Q"})"),
+       "p.json: /connections/0/name: duplicate key \"name\""},
+      {std::string(40, '[') + std::string(40, ']'), "p.json: " + Repeated("/0", 32) + ": nested deeper than 32 levels"},
+      {R"({"systems": [{"id": 1, "name": "S\u0000X"}], "connections": []})",
+       "p.json: /systems/0/name: holds a NUL character"},
+      {R"({"systems": [{"id": 1, "name": "S\n\u001b[31mRED"}], "connections": []})",
+       "p.json: /systems/0/name: \"S\\n\\e[31mRED\" holds a control character"},
+      {withConnections(R"({"system": "S", "name": "P\u0085"})"),
+       "p.json: /connections/0/name: \"P\\u0085\" holds a control character"},
+      {withConnections(R"({"system": "S", "name": "P", "address": ")" + std::string(5000, 'a') + "\"}"),
+       "p.json: /connections/0/address: longer than 4096 bytes"},
       {"{\"connections\": []}", "p.json: /systems: missing (an array is needed)"},
       {"{\"systems\": [], \"connections\": []}", "p.json: /systems: the plant needs at least one system"},
       {"{\"systems\": {}, \"connections\": []}", "p.json: /systems: expected an array, found an object"},

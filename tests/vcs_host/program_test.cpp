@@ -118,7 +118,7 @@ TEST_F(ProgramTest, ConnectionsOfAPlantFileReadBack) {
   EXPECT_EQ(rows[0]["properties"]["address"], "10.5.0.7");
   EXPECT_EQ(rows[0]["properties"]["cycle_ms"], 100);
   EXPECT_EQ(rows[0]["properties"]["status_text"], "connected");
-  EXPECT_NE(rows[0]["properties"]["parameters"].get<std::string>().find("rack=1"), std::string::npos);
+  EXPECT_EQ(rows[0]["properties"]["parameters"]["rack"], "1");
   EXPECT_EQ(rows[1]["name"], "HALL5::DOOR_IO");
   EXPECT_EQ(rows[1]["properties"]["type"], "Modbus TCP");
   EXPECT_EQ(rows[1]["properties"]["status_text"], "disabled");
@@ -147,8 +147,8 @@ TEST_F(ProgramTest, ScriptOfEveryVerbGivesTheExpectedCompletions) {
 TEST_F(ProgramTest, AFailingLineStopsTheRunWithItsNumber) {
   const HostRun run = Host("--json run " + Fixture("stops_at_line_3.vcs"));
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, Fixture("stops_at_line_3.vcs") +
-                         ":3: expect 0x80000000 CF_R_FAIL: the last request (read) ended with 0x00000000 S_OK\n");
+  EXPECT_EQ(Json::parse(run.err)["text"], Fixture("stops_at_line_3.vcs") +
+                         ":3: expect 0x80000000 CF_R_FAIL: the last request (read) ended with 0x00000000 S_OK");
   EXPECT_EQ(run.out.find("\"operation\":\"address\""), std::string::npos);
 }
 
@@ -169,11 +169,158 @@ TEST_F(ProgramTest, DemoRunsToTheEndAndShowsEveryOperation) {
 
 TEST_F(ProgramTest, ShellReportsAnUnknownVerbAndEndsAtEndOfInput) {
   const HostRun run = Host("--flap-period 0 shell", "frobnicate now\nread PLANT1::PRESS_PLC\nwait x\nplant\n");
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);  // a piped shell goes on after a failed line, and says so at the end
   EXPECT_NE(run.err.find("error: unknown verb \"frobnicate\" (try help)"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("error: wait: \"x\" is not a number of milliseconds"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("read: 0x00000000 S_OK, 1 row"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("11 connections in 3 systems"), std::string::npos) << run.out;
+}
+
+TEST_F(ProgramTest, HostileInputsEndWithAMessageNeverACrash) {
+  struct Row {
+    std::string arguments;  // {dir} is the test's folder
+    std::string script;     // written to {dir}/s.vcs
+    int status;
+    std::string message;  // a part of stderr
+  };
+  const std::string plant = "--plant {dir}/p.json run {dir}/s.vcs";
+  const std::vector<Row> rows = {
+      {"--plant /dev/zero run {dir}/s.vcs", "plant\n", 2, "/dev/zero: larger than 64 MiB"},
+      {"--plant {dir} run {dir}/s.vcs", "plant\n", 2, ": is a folder"},
+      {"run {dir}", "", 2, ": is a folder, not a script"},
+      {"run /dev/zero", "", 2, "/dev/zero:1: longer than 65536 bytes"},
+      {"--timeout 0 run {dir}/s.vcs", "plant\n", 2, "--timeout: Value 0 not in range 1 to 3600000"},
+      {"--flap-period 99999999999 run {dir}/s.vcs", "plant\n", 2, "--flap-period"},
+      {"run {dir}/s.vcs", "fault read parts parts=100000000\nread PLANT1::PRESS_PLC\n", 1,
+       "s.vcs:1: fault: \"parts=100000000\" does not hold a number of parts from 1 to 1000"},
+      {"run {dir}/s.vcs", std::string("read PLANT1::PRESS_PLC\0X\n", 25), 1, "s.vcs:1: the line holds a control character"},
+      {"--trace 5,CALLCHEKS run {dir}/s.vcs", "plant\n", 2, "known flags: CALLCHECKS"},
+  };
+  for (const Row& row : rows) {
+    std::string arguments = row.arguments;
+    for (std::size_t at; (at = arguments.find("{dir}")) != std::string::npos;) arguments.replace(at, 5, dir_.string());
+    SCOPED_TRACE(arguments);
+    Write("s.vcs", row.script);
+    const HostRun run = Host("--flap-period 0 " + arguments);
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
+  }
+  // Plant files whose names would act on the terminal, or lose a part at a NUL.
+  const fs::path control = Write("control.json", R"({"systems":[{"id":1,"name":"S\n\u001b[31mRED"}],"connections":[]})");
+  const HostRun refused = Host("--plant " + control.string() + " run " + Fixture("read_small_plant.vcs"));
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err.find('\x1b'), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("/systems/0/name: \"S\\n\\e[31mRED\" holds a control character"), std::string::npos)
+      << refused.err;
+}
+
+TEST_F(ProgramTest, ScriptsFailWhereARequestFailed) {
+  struct Row {
+    std::string options;
+    std::string script;
+    int status;
+    std::string message;     // stderr, after "<file>:"; "" for none
+    std::string notReached;  // stdout must not show it
+  };
+  const std::vector<Row> rows = {
+      {"", "read PLANT1::PRESS_PLC\nfault read fail\nread PLANT1::PRESS_PLC\nplant\n", 1,
+       "3: read: the request ended with 0x80118004 RT_INVALID_ARGUMENT (an expect on the next line accepts it)\n",
+       "connections in"},
+      {"", "fault read fail\nread PLANT1::PRESS_PLC\n# an expect on the next verb line checks it\n"
+           "expect RT_INVALID_ARGUMENT\nplant\n", 0, "", ""},
+      {"", "fault read fail\nread PLANT1::PRESS_PLC\n", 1, "2: read: the request ended with 0x80118004", ""},
+      {"--keep-going", "fault read fail\nread PLANT1::PRESS_PLC\nplant\n", 1, "2: read: the request ended", ""},
+      {"", "read PLANT1::PRESS_PLC # the press, which is known\nexpect S_OK rows=1 # one row\n", 0, "", ""},
+      {"", "find NO_SUCH_SYSTEM *\nplant\n", 1, "1: find: the plant has no system \"NO_SUCH_SYSTEM\", so there are no rows",
+       "connections in"},
+      {"", "status PLANT1::NO_SUCH_PLC\nexpect NAME_NOT_RESOLVED rows=0\n", 0, "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.script);
+    const fs::path script = Write("s.vcs", row.script);
+    const HostRun run = Host("--flap-period 0 run " + row.options + " " + script.string());
+    EXPECT_EQ(run.status, row.status) << run.err;
+    if (row.message.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_NE(run.err.find(script.string() + ":" + row.message), std::string::npos) << run.err;
+    }
+    if (!row.notReached.empty()) {
+      EXPECT_EQ(run.out.find(row.notReached), std::string::npos) << run.out;
+    }
+  }
+  // With --keep-going the lines after the failure still run.
+  const fs::path script = Write("k.vcs", "fault read fail\nread PLANT1::PRESS_PLC\nplant\n");
+  EXPECT_NE(Host("--flap-period 0 run --keep-going " + script.string()).out.find("connections in"), std::string::npos);
+  // A piped shell goes on, and ends with 1 after a failed line.
+  const HostRun shell = Host("--flap-period 0 shell", "fault read fail\nread PLANT1::PRESS_PLC\nplant\n");
+  EXPECT_EQ(shell.status, 1);
+  EXPECT_NE(shell.out.find("connections in"), std::string::npos);
+  EXPECT_NE(shell.out.find("note: the runtime played the fault set for read"), std::string::npos) << shell.out;
+}
+
+TEST_F(ProgramTest, VersionAndOptionsAfterTheMode) {
+  const HostRun version = Host("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("vcs-host ", 0), 0u) << version.out;
+  EXPECT_NE(version.out.find(std::string("module ") + VCS_MODULE_PATH + " (build id "), std::string::npos) << version.out;
+
+  const fs::path script = Write("s.vcs", "read PLANT1::PRESS_PLC\n");
+  const HostRun after = Host("run " + script.string() + " --json --flap-period 0");
+  ASSERT_EQ(after.status, 0) << after.err;
+  EXPECT_EQ(after.Events().back()["event"], "completion");
+
+  const HostRun mistyped = Host("--jsno run " + script.string());
+  EXPECT_EQ(mistyped.status, 2);
+  EXPECT_NE(mistyped.err.find("(did you mean \"--json\"?)"), std::string::npos) << mistyped.err;
+
+  const HostRun jsonError = Host("--json run " + (dir_ / "none.vcs").string());
+  EXPECT_EQ(jsonError.status, 2);
+  EXPECT_EQ(Json::parse(jsonError.err)["event"], "error");
+}
+
+TEST_F(ProgramTest, JsonFieldsKeepOneTypeAndCarryTimes) {
+  const fs::path script = Write("s.vcs", "read PLANT1::PRESS_PLC PLANT1::QUALITY_CAMERA\nsubscribe PLANT1::PRESS_PLC\n"
+                                         "disable PLANT1::PRESS_PLC\nwait 100\n");
+  const HostRun run = Host("--json --flap-period 0 run " + script.string());
+  ASSERT_EQ(run.status, 0) << run.err;
+  bool read = false;
+  bool notified = false;
+  for (const Json& event : run.Events()) {
+    if (event["event"] == "notification") {
+      notified = true;
+      EXPECT_TRUE(event["time"].is_string());
+      EXPECT_FALSE(event.contains("duration_ms"));  // a notification answers no request
+    }
+    if (event["event"] != "completion" || event["operation"] != "read") continue;
+    read = true;
+    EXPECT_TRUE(event["time"].is_string());
+    EXPECT_EQ(event["time"].get<std::string>().size(), 29u) << event["time"];  // 2026-12-24T14:03:07.412+01:00
+    EXPECT_TRUE(event["duration_ms"].is_number());
+    for (const Json& row : event["rows"]) {
+      EXPECT_TRUE(row["properties"]["enabled"].is_boolean()) << row;
+      EXPECT_TRUE(row["properties"]["parameters"].is_object()) << row;
+      EXPECT_TRUE(row["properties"]["cycle_ms"].is_number()) << row;
+    }
+  }
+  EXPECT_TRUE(read);
+  EXPECT_TRUE(notified);
+}
+
+TEST_F(ProgramTest, APlantFileIsHonouredByPrintPlantAndTheTour) {
+  const HostRun printed = Host("--print-plant --plant " + Fixture("small_plant.json"));
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  EXPECT_NE(printed.out.find("\"LIFT_PLC\""), std::string::npos) << printed.out;
+  // What is printed reads back as the same plant.
+  const fs::path copy = Write("copy.json", printed.out);
+  EXPECT_EQ(Host("--print-plant --plant " + copy.string()).out, printed.out);
+
+  const HostRun tour = Host("--plant " + Fixture("small_plant.json") + " demo");
+  EXPECT_EQ(tour.status, 2);
+  EXPECT_NE(tour.err.find("the tour needs the connections of the built-in plant; missing: PLANT1::PRESS_PLC"),
+            std::string::npos)
+      << tour.err;
+  EXPECT_EQ(tour.out, "");
 }
 
 TEST_F(ProgramTest, WithoutAModeTheProgramSaysHowToUseIt) {

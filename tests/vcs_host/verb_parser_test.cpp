@@ -25,6 +25,11 @@ TEST(LineTokenizer, QuotesKeepBlanksAndEmptyWords) {
   EXPECT_EQ(TokenizeLine("say \"he said \\\"hi\\\"\"").words, (std::vector<std::string>{"say", "he said \"hi\""}));
   EXPECT_EQ(TokenizeLine("k=\"v w\"x").words, (std::vector<std::string>{"k=v wx"}));
   EXPECT_NE(TokenizeLine("address X \"open").error, "");
+  // "#" starts a comment anywhere outside quotes, also right after a word.
+  EXPECT_EQ(TokenizeLine("read A # the press").words, (std::vector<std::string>{"read", "A"}));
+  EXPECT_EQ(TokenizeLine("read A#B").words, (std::vector<std::string>{"read", "A"}));
+  EXPECT_EQ(TokenizeLine("address X \"a # b\" # why").words, (std::vector<std::string>{"address", "X", "a # b"}));
+  EXPECT_EQ(TokenizeLine("#read A").words, std::vector<std::string>{});
 }
 
 TEST(VerbParser, ItemsAreNamesOrRefTexts) {
@@ -122,6 +127,18 @@ TEST(VerbParser, RefusedLinesSayWhatIsWrong) {
       {"fault read fail NOT_A_CODE", "is not a code"},
       {"fault read parts 1 2 3", "is not a code, a part count"},
       {"fault read late delay=soon", "delay= wants milliseconds"},
+      // Counts and times from a line are bounded: a part count makes the runtime allocate.
+      {"fault read parts parts=100000000", "does not hold a number of parts from 1 to 1000"},
+      {"fault read parts 0 0", "a part count (a number of parts from 1 to 1000)"},
+      {"fault read late delay=4000000000", "at most 60000"},
+      {"wait 4294967295", "up to 3600000"},
+      {"raed X", "unknown verb \"raed\" (did you mean \"read\"?)"},
+      {"fault read nevr", "unknown fault kind \"nevr\" (did you mean \"never\"?)"},
+      {"trace 5,CALLCHEKS", "unknown trace flag \"CALLCHEKS\" (did you mean \"CALLCHECKS\"?); known flags: CALLCHECKS"},
+      // Control characters would reach the runtime cut (NUL) or act on the terminal.
+      {std::string("read A\0B", 8), "the line holds a control character at byte 7"},
+      {"read \x1b[2J", "the line holds a control character at byte 6"},
+      {"read A\xc2\x85", "control character"},
       {"wait soon", "\"soon\" is not a number of milliseconds"},
       {"wait", "too few arguments"},
       {"unsubscribe now", "too many arguments"},

@@ -2,6 +2,7 @@
 // so that it can be printed later on the host's own thread. Plain data.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,6 +43,8 @@ struct Completion {
   std::string thread;     // "worker", "caller" or "runtime"
   std::vector<CompletionRow> rows;
   std::vector<std::string> remarks;  // what did not fit the expected layout
+  std::chrono::system_clock::time_point arrived{};  // when the callback came (wall clock)
+  std::optional<std::chrono::microseconds> took;    // from the call to this callback; none for notifications
 };
 
 }  // namespace vcs_host

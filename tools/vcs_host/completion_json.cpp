@@ -1,5 +1,8 @@
 #include "tools/vcs_host/completion_json.h"
 
+#include <algorithm>
+
+#include "tools/vcs_host/clock_text.h"
 #include "tools/vcs_host/property_labels.h"
 #include "tools/vcs_host/result_names.h"
 
@@ -20,6 +23,32 @@ void PutStatusText(Json& object, const std::string& key, const FieldValue& value
   }
 }
 
+// "ip=10.0.0.5;rack=0" as {"ip": "10.0.0.5", "rack": "0"}; the first of a repeated key wins.
+Json ParametersJson(const std::string& text) {
+  Json parameters = Json::object();
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find(';', start), text.size());
+    const std::string pair = text.substr(start, end - start);
+    const std::size_t equals = pair.find('=');
+    const std::string key = pair.substr(0, equals);
+    if (!key.empty() && !parameters.contains(key)) {
+      parameters[key] = equals == std::string::npos ? "" : pair.substr(equals + 1);
+    }
+    start = end + 1;
+  }
+  return parameters;
+}
+
+// One JSON type per property: enabled as true/false, parameters as an object of texts.
+Json PropertyJson(std::uint32_t key, const FieldValue& value) {
+  if (IsEnabledProperty(key) && value.kind == FieldValue::Kind::kNumber && value.number <= 1) {
+    return value.number == 1;
+  }
+  if (IsParametersProperty(key) && value.kind == FieldValue::Kind::kText) return ParametersJson(value.text);
+  return FieldJson(value);
+}
+
 Json RowJson(const CompletionRow& row) {
   Json json = Json::object();
   json["ref"] = row.ref ? Json(RefText(*row.ref)) : Json(nullptr);
@@ -36,7 +65,7 @@ Json RowJson(const CompletionRow& row) {
   if (!row.properties.empty()) {
     Json properties = Json::object();
     for (const auto& [key, value] : row.properties) {
-      properties[PropertyLabel(key)] = FieldJson(value);
+      properties[PropertyLabel(key)] = PropertyJson(key, value);
       if (IsStatusProperty(key)) PutStatusText(properties, "status", value);
     }
     json["properties"] = properties;
@@ -69,6 +98,8 @@ Json CompletionJson(const Completion& completion) {
   json["thread"] = completion.thread;
   PutCode(json, "result", completion.resultCode);
   json["result_type"] = completion.result.type;
+  if (completion.arrived != std::chrono::system_clock::time_point{}) json["time"] = IsoTimeText(completion.arrived);
+  if (completion.took) json["duration_ms"] = DurationMs(*completion.took);
   Json rows = Json::array();
   for (const CompletionRow& row : completion.rows) rows.push_back(RowJson(row));
   json["rows"] = rows;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "tools/vcs_host/clock_text.h"
+#include "tools/vcs_host/printable_text.h"
 #include "tools/vcs_host/property_labels.h"
 #include "tools/vcs_host/result_names.h"
 
@@ -12,8 +14,9 @@ namespace {
 
 using Table = std::vector<std::vector<std::string>>;
 
-std::string Quoted(const std::string& text) {
-  if (!text.empty() && text.find_first_of(" \t\"") == std::string::npos) return text;
+std::string Quoted(const std::string& raw) {
+  const std::string text = PrintableText(raw);
+  if (!text.empty() && text.find_first_of(" \"") == std::string::npos) return text;
   std::string quoted = "\"";
   for (char c : text) quoted += (c == '"' ? std::string("\\\"") : std::string(1, c));
   return quoted + "\"";
@@ -31,7 +34,7 @@ bool HasValueColumn(CompletionKind kind) {
 std::vector<std::string> RowCells(const Completion& completion, const CompletionRow& row) {
   std::vector<std::string> cells;
   cells.push_back(row.ref ? RefText(*row.ref) : "-");
-  cells.push_back(row.name ? (row.name->empty() ? "\"\"" : *row.name) : "(no name)");
+  cells.push_back(row.name ? (row.name->empty() ? "\"\"" : PrintableText(*row.name)) : "(no name)");
   if (HasValueColumn(completion.kind)) cells.push_back(row.value ? FieldText(*row.value, 0x80015) : "-");
   cells.push_back(row.code ? CodeText(*row.code) : "-");
   return cells;
@@ -52,14 +55,14 @@ std::string FormatTable(const Table& table, const std::vector<std::string>& belo
   std::vector<std::size_t> widths;
   for (const auto& cells : table) {
     widths.resize(std::max(widths.size(), cells.size()), 0);
-    for (std::size_t i = 0; i < cells.size(); ++i) widths[i] = std::max(widths[i], cells[i].size());
+    for (std::size_t i = 0; i < cells.size(); ++i) widths[i] = std::max(widths[i], DisplayWidth(cells[i]));
   }
   std::string text;
   for (std::size_t r = 0; r < table.size(); ++r) {
     std::string line = " ";
     for (std::size_t i = 0; i < table[r].size(); ++i) {
       std::string cell = table[r][i];
-      if (i + 1 < table[r].size()) cell.resize(widths[i], ' ');
+      if (i + 1 < table[r].size()) cell.append(widths[i] - DisplayWidth(cell), ' ');
       line += (i == 0 ? " " : "  ") + cell;
     }
     text += line + "\n";
@@ -73,7 +76,11 @@ std::string Header(const Completion& completion) {
   std::string result = CodeText(completion.resultCode);
   if (completion.result.type != 8) result += " (type " + std::to_string(completion.result.type) + ")";
   const std::string what = completion.kind == CompletionKind::kNotification ? "notification" : completion.operation;
-  return what + ": " + result + ", " + rows + "  [" + completion.callback + " on " + completion.thread + "]\n";
+  const std::string took = completion.took ? " in " + DurationText(*completion.took) : "";
+  const std::string at =
+      completion.arrived == std::chrono::system_clock::time_point{} ? "" : " at " + LocalTimeText(completion.arrived);
+  return what + ": " + result + ", " + rows + took + "  [" + completion.callback + " on " + completion.thread + at +
+         "]\n";
 }
 
 }  // namespace

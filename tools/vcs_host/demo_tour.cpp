@@ -1,7 +1,10 @@
 #include "tools/vcs_host/demo_tour.h"
 
+#include <algorithm>
+
 #include "platform/sim_runtime/sim_runtime.h"
 #include "tools/vcs_host/item_text.h"
+#include "tools/vcs_host/line_tokenizer.h"
 #include "tools/vcs_host/verb_parser.h"
 
 namespace vcs_host {
@@ -21,7 +24,24 @@ std::string WithRefs(std::string line) {
   return line;
 }
 
+// The names the tour uses to show how an unknown connection is answered.
+bool ShownAsUnknown(const std::string& name) { return name.find("NO_SUCH") != std::string::npos; }
+
 }  // namespace
+
+std::vector<std::string> TourConnections() {
+  std::vector<std::string> names;
+  for (const DemoStep& step : DemoSteps()) {
+    for (const std::string& line : step.lines) {
+      for (std::string word : TokenizeLine(line).words) {
+        if (word.rfind("{REF:", 0) == 0) word = word.substr(5, word.size() - 6);
+        if (word.find("::") == std::string::npos || ShownAsUnknown(word)) continue;
+        if (std::find(names.begin(), names.end(), word) == names.end()) names.push_back(word);
+      }
+    }
+  }
+  return names;
+}
 
 const std::vector<DemoStep>& DemoSteps() {
   static const std::vector<DemoStep> steps = {

@@ -17,6 +17,9 @@ struct DemoStep {
 };
 
 const std::vector<DemoStep>& DemoSteps();
+// The connections of the plant the tour works on (not those it shows as unknown): a plant
+// given with --plant must have them all.
+std::vector<std::string> TourConnections();
 // 0 at the end of the tour (failures of the module are part of it and are shown);
 // 1 when the tour could not go on (a request never ended).
 int RunDemo(HostSession& session, HostOutput& output);

@@ -1,9 +1,12 @@
 // Everything the host prints, in text for people or as one JSON object per line (--json).
-// Completions, call results, notes and the plant go to stdout; errors go to stderr. Any
-// thread may print (notifications come on the runtime's threads): a mutex keeps lines whole.
+// Completions, call results, notes and the plant go to stdout; errors go to stderr (as JSON
+// objects in JSON mode). Text that came from outside is printed with its control characters
+// escaped, so nothing a plant or a script holds can act on the terminal. Any thread may print
+// (notifications come on the runtime's threads): a mutex keeps lines whole.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -15,6 +18,10 @@ namespace vcs_host {
 
 class HostOutput {
  public:
+  // Takes a finished stdout text (one or more whole lines) instead of the terminal, e.g. a line
+  // editor that prints it above the line being typed.
+  using Diversion = std::function<void(const std::string& text)>;
+
   explicit HostOutput(bool json) : json_(json) {}
 
   bool Json() const { return json_; }
@@ -28,11 +35,18 @@ class HostOutput {
   void Text(const std::string& text);                     // text mode only, as it is
   void Error(const std::string& text);
 
+  // Set or (with {}) clear the diversion of stdout; errors are not diverted.
+  void Divert(Diversion diversion);
+
  private:
   void WriteLine(const std::string& line);
 
   const bool json_;
   std::mutex mutex_;
+  Diversion diversion_;  // guarded by mutex_
 };
+
+// JSON text of one event; bytes that are no UTF-8 are replaced rather than thrown on.
+std::string JsonLine(const nlohmann::ordered_json& event);
 
 }  // namespace vcs_host

@@ -43,6 +43,15 @@ std::string CodeWithName(std::uint32_t code) {
   return HexCode(code) + (name.empty() ? "" : " " + name);
 }
 
+// The one form of every time-out the host reports.
+std::string TimedOut(const std::string& what, std::chrono::milliseconds limit, const std::string& waitingFor) {
+  return what + ": timed out after " + std::to_string(limit.count()) + " ms waiting for " + waitingFor;
+}
+
+constexpr std::chrono::milliseconds kStopPollPeriod{50};
+
+bool IsFailure(std::uint32_t code) { return CF_FAILED(code); }
+
 std::string FaultDescription(const FaultRequest& request) {
   const sim::Fault fault = ToSimFault(request);
   const std::string parts = std::to_string(fault.parts) + " parts";
@@ -68,34 +77,101 @@ HostSession::HostSession(HmiGfx::IConnectionSource* source, HostOutput& output, 
 HostSession::~HostSession() {
   if (subscription_ != nullptr) subscription_->Unsubscribe();
   EndSubscription();
+  // Requests that ended late go now; the others stay with the module (the host then leaves
+  // without unloading it).
+  for (const Unfinished& request : unfinished_) {
+    if (request.references() == 1) request.release();
+  }
+}
+
+bool HostSession::Stuck() const {
+  return std::any_of(unfinished_.begin(), unfinished_.end(),
+                     [](const Unfinished& request) { return request.references() > 1; });
+}
+
+std::string HostSession::AwaitEnd(RequestInbox& inbox, const std::function<bool()>& done,
+                                  const std::string& operation) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point deadline = start + options_.completionLimit;
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return TimedOut(operation, options_.completionLimit, "the module to end the request");
+    auto slice = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+    if (options_.stopWaiting) slice = std::min(slice, kStopPollPeriod);
+    if (inbox.WaitUntil(done, slice)) return "";
+    if (options_.stopWaiting && options_.stopWaiting()) {
+      const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+      return operation + ": stopped waiting after " + std::to_string(waited.count()) +
+             " ms (interrupted); the module still works on the request, and what it answers is printed when it comes";
+    }
+  }
 }
 
 template <class Callback, class Call>
-bool HostSession::Request(const std::string& operation, Call call, std::string* error) {
+bool HostSession::Request(const std::string& operation, Call call, std::string* error, Asked asked) {
   auto inbox = std::make_shared<RequestInbox>();
   Callback* callback = new Callback(inbox, operation, caller_);
   const CFRESULT returned = call(callback);
-  const bool ended = inbox->WaitUntil([callback] { return callback->References() == 1; }, options_.completionLimit);
+  const std::string problem = AwaitEnd(*inbox, [callback] { return callback->References() == 1; }, operation);
+  if (problem.empty()) {
+    callback->Release();
+    Finish(operation, returned, inbox->Completions(), asked);
+    return true;
+  }
+  // What still comes is printed as it comes; the host keeps its reference until the end.
+  HostOutput& output = output_;
   const std::uint32_t held = callback->References() - 1;
-  callback->Release();
-  Finish(operation, returned, inbox->Completions());
-  if (ended) return true;
-  stuck_ = true;
-  *error = operation + ": the request did not end within " + std::to_string(options_.completionLimit.count()) +
-           " ms; the module still holds " + std::to_string(held) + " reference(s) on the callback";
+  Finish(operation, returned, inbox->HandLateArrivals([&output](const Completion& late) { output.Completion(late); }),
+         asked);
+  unfinished_.push_back({[callback] { return callback->References(); }, [callback] { callback->Release(); }});
+  *error = problem + " (the module holds " + std::to_string(held) + " reference(s) on the callback)";
   return false;
 }
 
 void HostSession::Finish(const std::string& operation, std::uint32_t returned,
-                         const std::vector<Completion>& completions) {
+                         const std::vector<Completion>& completions, Asked asked) {
   SettleTimeOut();
   if (returned != 0 || output_.Json()) output_.CallResult(operation, returned);
   for (const Completion& completion : completions) output_.Completion(completion);
   if (returned == 0 && completions.empty()) output_.Note(operation + ": the module ended the request without a callback");
   last_ = Outcome{operation, returned, completions};
+  const std::uint32_t final = IsFailure(returned) || completions.empty() ? returned : completions.back().resultCode;
+  if (IsFailure(final)) requestFailure_ = final;
+  if (asked.items > 0 && !completions.empty() && completions.back().rows.size() < asked.items) {
+    const std::size_t rows = completions.back().rows.size();
+    output_.Text("note: " + std::to_string(asked.items) + " item(s) asked for, " + std::to_string(rows) +
+                 (rows == 1 ? " row" : " rows") + " came back");
+  }
+  NoteFaultsPlayed();
+}
+
+void HostSession::NoteFaultsPlayed() {
+  for (auto it = scheduled_.begin(); it != scheduled_.end();) {
+    const std::size_t calls = CallsOf(it->first);
+    if (calls == it->second.callsBefore) {
+      ++it;
+      continue;
+    }
+    output_.Text("note: the runtime played the fault set for " + OperationWord(it->first) + " (" +
+                 it->second.description + ")");
+    it->second.callsBefore = calls;
+    it = it->second.sticky ? std::next(it) : scheduled_.erase(it);
+  }
+}
+
+std::string HostSession::UnknownSystems(const Verb& verb) const {
+  std::string unknown;
+  for (const ItemText& item : verb.items) {
+    if (!item.ref && !sim::SimRuntime::Instance().SystemIdOf(item.name)) {
+      unknown += (unknown.empty() ? "\"" : ", \"") + item.name + "\"";
+    }
+  }
+  return unknown.empty() ? "" : "find: the plant has no system " + unknown + ", so there are no rows for it";
 }
 
 bool HostSession::Execute(const Verb& verb, std::string* error) {
+  requestFailure_.reset();
   switch (verb.kind) {
     case VerbKind::kRead: return Read(verb, error);
     case VerbKind::kFind: return Find(verb, error);
@@ -111,7 +187,7 @@ bool HostSession::Execute(const Verb& verb, std::string* error) {
     case VerbKind::kPlant: output_.Event(PlantView()); return true;
     case VerbKind::kFault: return Fault(verb, error);
     case VerbKind::kTrace: return Trace(verb, error);
-    case VerbKind::kWait: return Wait(verb);
+    case VerbKind::kWait: return Wait(verb, error);
     case VerbKind::kCheck: return Check(verb, error);
     case VerbKind::kExpect: return Expect(verb, error);
     case VerbKind::kHelp: output_.Event({{"event", "help"}, {"text", HelpText(verb.text)}}); return true;
@@ -166,7 +242,8 @@ bool HostSession::Read(const Verb& verb, std::string* error) {
   if (!PrepareTimeOut(WaitsFor(items, {sim::Operation::ReadDetails}), &items, error)) return false;
   const OwnedVariant array = MakeSrefArray(items);
   return Request<ReadReplyCallback>(
-      "read", [&](ReadReplyCallback* reply) { return source_->ReadConnections(array.get(), reply); }, error);
+      "read", [&](ReadReplyCallback* reply) { return source_->ReadConnections(array.get(), reply); }, error,
+      Asked{items.size()});
 }
 
 bool HostSession::Find(const Verb& verb, std::string* error) {
@@ -180,9 +257,16 @@ bool HostSession::Find(const Verb& verb, std::string* error) {
     if (CF_SUCCEEDED(CfCopySREF(system.get(), &systems.get().srefVal))) systems.get().vt = CF_VT_SREF;
   }
   const OwnedString pattern(verb.pattern);
-  return Request<ReadReplyCallback>(
-      "find",
-      [&](ReadReplyCallback* reply) { return source_->ReadConnections(systems.get(), pattern.get(), reply); }, error);
+  // The request is made all the same: it shows that an unknown system selects nothing.
+  const std::string unknown = UnknownSystems(verb);
+  if (!Request<ReadReplyCallback>(
+          "find",
+          [&](ReadReplyCallback* reply) { return source_->ReadConnections(systems.get(), pattern.get(), reply); },
+          error)) {
+    return false;
+  }
+  *error = unknown;
+  return unknown.empty();
 }
 
 bool HostSession::Status(const Verb& verb, std::string* error) {
@@ -190,7 +274,8 @@ bool HostSession::Status(const Verb& verb, std::string* error) {
   if (!PrepareTimeOut(WaitsFor(items, {sim::Operation::ReadStatus}), &items, error)) return false;
   const OwnedVariant array = MakeSrefArray(items);
   return Request<StatusReplyCallback>(
-      "status", [&](StatusReplyCallback* reply) { return source_->GetConnectionStatus(array.get(), reply); }, error);
+      "status", [&](StatusReplyCallback* reply) { return source_->GetConnectionStatus(array.get(), reply); }, error,
+      Asked{items.size()});
 }
 
 bool HostSession::Mode(const Verb& verb, std::string* error) {
@@ -244,13 +329,16 @@ bool HostSession::Subscribe(const Verb& verb, std::string* error) {
   // Notifications print as they come; those that arrive during the call are its outcome.
   // The output outlives the session and the subscription (the runtime drops it at the end).
   HostOutput& output = output_;
-  auto inbox = std::make_shared<RequestInbox>([&output](const Completion& completion) { output.Completion(completion); });
+  auto inbox = std::make_shared<RequestInbox>(
+      [&output](const Completion& completion) { output.Completion(completion); }, false);
   notifications_ = new NotificationCallback(inbox, "subscribe", caller_);
   const CFRESULT returned = source_->Subscribe(array.get(), notifications_, &subscription_);
   // A subscription answers through notifications only: the call's result is all there is now.
   SettleTimeOut();
   output_.CallResult("subscribe", returned);
   last_ = Outcome{"subscribe", returned, inbox->Completions()};
+  if (IsFailure(returned)) requestFailure_ = returned;
+  NoteFaultsPlayed();
   if (subscription_ == nullptr) EndSubscription();
   if (subscription_ != nullptr) output_.Note("subscribe: notifications follow as they come");
   return true;
@@ -269,6 +357,8 @@ bool HostSession::ChangeSubscription(const Verb& verb, std::string* error) {
   SettleTimeOut();
   output_.CallResult(verb.word, returned);
   last_ = Outcome{verb.word, returned, {}};
+  if (IsFailure(returned)) requestFailure_ = returned;
+  NoteFaultsPlayed();
   return true;
 }
 
@@ -280,6 +370,8 @@ bool HostSession::Unsubscribe(std::string* error) {
   const CFRESULT returned = subscription_->Unsubscribe();
   output_.CallResult("unsubscribe", returned);
   last_ = Outcome{"unsubscribe", returned, {}};
+  if (IsFailure(returned)) requestFailure_ = returned;
+  NoteFaultsPlayed();
   EndSubscription();
   return true;
 }
@@ -298,6 +390,7 @@ bool HostSession::Fault(const Verb& verb, std::string* error) {
     runtime.ClearFaults();
     norv_standin::ClearWaitHooks();
     pendingTimeOuts_.clear();
+    scheduled_.clear();
     output_.Note("fault: the runtime behaves again");
     return true;
   }
@@ -314,6 +407,7 @@ bool HostSession::Fault(const Verb& verb, std::string* error) {
   // A later fault for the same operation replaces the earlier one, a time-out among them.
   pendingTimeOuts_.erase(fault.operation);
   if (fault.word == FaultWord::kNever) pendingTimeOuts_.insert(fault.operation);
+  scheduled_[fault.operation] = Scheduled{CallsOf(fault.operation), FaultDescription(fault), fault.sticky};
   output_.Note("fault: " + std::string(fault.sticky ? "every " : "the next ") + OperationWord(fault.operation) +
                " will " + FaultDescription(fault));
   return true;
@@ -334,10 +428,19 @@ bool HostSession::Trace(const Verb& verb, std::string* error) {
   return true;
 }
 
-bool HostSession::Wait(const Verb& verb) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(verb.milliseconds));
-  sim::SimRuntime::Instance().WaitIdle(options_.completionLimit);
-  return true;
+bool HostSession::Wait(const Verb& verb, std::string* error) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(verb.milliseconds);
+  while (Clock::now() < end) {
+    if (options_.stopWaiting && options_.stopWaiting()) {
+      *error = "wait: stopped (interrupted)";
+      return false;
+    }
+    std::this_thread::sleep_for(std::min<Clock::duration>(kStopPollPeriod, end - Clock::now()));
+  }
+  if (sim::SimRuntime::Instance().WaitIdle(options_.completionLimit)) return true;
+  *error = TimedOut("wait", options_.completionLimit, "the runtime to answer what it was asked");
+  return false;
 }
 
 bool HostSession::Check(const Verb& verb, std::string* error) {
@@ -371,6 +474,7 @@ bool HostSession::Check(const Verb& verb, std::string* error) {
           operation, [&](NotificationCallback* sink) { return keep(MalformedSubscribe(check, source, sink)); }, error);
       break;
   }
+  requestFailure_.reset();  // a refused call is what a check asks for
   if (!done) return false;
   output_.Note(operation + ": " + entry.description + "; " + CodeWithName(entry.expected) + " expected");
   if (returned == entry.expected) return true;

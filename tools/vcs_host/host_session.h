@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -24,6 +26,8 @@ class HostSession {
  public:
   struct Options {
     std::chrono::milliseconds completionLimit{5000};  // how long a request may take
+    // Polled while the host waits for a request: true stops the wait (Ctrl-C in the shell).
+    std::function<bool()> stopWaiting;
   };
 
   // source: held by the caller for longer than the session.
@@ -37,8 +41,12 @@ class HostSession {
   bool Execute(const Verb& verb, std::string* error);
 
   bool QuitRequested() const { return quit_; }
-  // A request never ended in time: the module may still be working on it.
-  bool Stuck() const { return stuck_; }
+  // A request the host stopped waiting for has not ended yet: the module may still be working
+  // on it (releasing the component now would wait for it).
+  bool Stuck() const;
+  // The failure code the request of the last Execute ended with; none when it succeeded or
+  // the verb made no request.
+  std::optional<std::uint32_t> RequestFailure() const { return requestFailure_; }
 
  private:
   // What the last request ended with, for "expect".
@@ -48,9 +56,26 @@ class HostSession {
     std::vector<Completion> completions;
   };
 
+  // A request the host stopped waiting for; the host keeps its reference until the end.
+  struct Unfinished {
+    std::function<std::uint32_t()> references;
+    std::function<void()> release;
+  };
+  // What a request asked for, for the note on missing rows.
+  struct Asked {
+    std::size_t items = 0;  // 0: not counted (find)
+  };
+
   template <class Callback, class Call>
-  bool Request(const std::string& operation, Call call, std::string* error);
-  void Finish(const std::string& operation, std::uint32_t returned, const std::vector<Completion>& completions);
+  bool Request(const std::string& operation, Call call, std::string* error, Asked asked = {});
+  // Waits until done() holds, the limit passes or the person stops waiting; "" or why not.
+  std::string AwaitEnd(RequestInbox& inbox, const std::function<bool()>& done, const std::string& operation);
+  void Finish(const std::string& operation, std::uint32_t returned, const std::vector<Completion>& completions,
+              Asked asked);
+  // Notes on the faults the runtime played during the request that just ended.
+  void NoteFaultsPlayed();
+  // The error of a find whose systems the plant lacks, or "".
+  std::string UnknownSystems(const Verb& verb) const;
 
   bool Read(const Verb& verb, std::string* error);
   bool Find(const Verb& verb, std::string* error);
@@ -63,7 +88,7 @@ class HostSession {
   bool Unsubscribe(std::string* error);
   bool Fault(const Verb& verb, std::string* error);
   bool Trace(const Verb& verb, std::string* error);
-  bool Wait(const Verb& verb);
+  bool Wait(const Verb& verb, std::string* error);
   bool Check(const Verb& verb, std::string* error);
   bool Expect(const Verb& verb, std::string* error);
 
@@ -88,9 +113,17 @@ class HostSession {
   NotificationCallback* notifications_ = nullptr;                   // the host's reference
   std::set<sim::Operation> pendingTimeOuts_;  // "never" faults whose time-out is not armed yet
   std::optional<Armed> armed_;                 // the time-out armed for the request under way
+  // Faults set and not yet played: operation -> (calls before, what it does, sticky).
+  struct Scheduled {
+    std::size_t callsBefore;
+    std::string description;
+    bool sticky;
+  };
+  std::map<sim::Operation, Scheduled> scheduled_;
+  std::vector<Unfinished> unfinished_;
+  std::optional<std::uint32_t> requestFailure_;
   Outcome last_;
   bool quit_ = false;
-  bool stuck_ = false;
 };
 
 }  // namespace vcs_host

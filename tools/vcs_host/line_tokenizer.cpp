@@ -15,10 +15,11 @@ TokenizedLine TokenizeLine(const std::string& line) {
   std::size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && IsBlank(line[i])) ++i;
-    if (i == line.size()) break;
+    if (i == line.size() || line[i] == '#') break;
     std::string word;
     bool quoted = false;
     while (i < line.size() && (quoted || !IsBlank(line[i]))) {
+      if (!quoted && line[i] == '#') break;
       const char c = line[i++];
       if (c == '"') {
         quoted = !quoted;
@@ -34,6 +35,7 @@ TokenizedLine TokenizeLine(const std::string& line) {
       return result;
     }
     result.words.push_back(std::move(word));
+    if (i < line.size() && line[i] == '#') break;
   }
   return result;
 }

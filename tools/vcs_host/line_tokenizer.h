@@ -1,5 +1,6 @@
 // Splits one line of host input into words: blanks separate words, double quotes keep blanks
-// (and an empty word, ""), a backslash inside quotes escapes the next character.
+// (and an empty word, ""), a backslash inside quotes escapes the next character, and "#" outside quotes starts a
+// comment that runs to the end of the line.
 // Pure text; used by the verb parser on whatever thread reads the input.
 #pragma once
 

@@ -3,9 +3,11 @@
 // interactive shell, or a script of verbs (run FILE).
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -13,23 +15,37 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/sim_runtime/sim_runtime.h"
 #include "platform/trace/trace_control.h"
 #include "tools/vcs_host/default_plant.h"
 #include "tools/vcs_host/demo_tour.h"
 #include "tools/vcs_host/host_output.h"
 #include "tools/vcs_host/host_session.h"
+#include "tools/vcs_host/interrupt_signal.h"
+#include "tools/vcs_host/line_editor.h"
+#include "tools/vcs_host/module_build_id.h"
 #include "tools/vcs_host/module_library.h"
 #include "tools/vcs_host/plant_loader.h"
+#include "tools/vcs_host/plant_writer.h"
 #include "tools/vcs_host/result_names.h"
 #include "tools/vcs_host/script_runner.h"
+#include "tools/vcs_host/shell_completion.h"
 #include "tools/vcs_host/simulated_plant.h"
 #include "tools/vcs_host/status_flapper.h"
+#include "tools/vcs_host/trace_settings_text.h"
+#include "tools/vcs_host/word_suggestion.h"
+
+#ifndef VCS_HOST_VERSION
+#define VCS_HOST_VERSION "0.0.0"
+#endif
 
 namespace vcs_host {
 namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr std::uint32_t kMaxTimeoutMs = 3'600'000;
+constexpr std::uint32_t kMaxFlapPeriodMs = 86'400'000;
 
 struct HostOptions {
   std::string modulePath = DefaultModulePath();
@@ -39,37 +55,86 @@ struct HostOptions {
   std::uint32_t timeoutMs = 5000;
   std::optional<std::uint32_t> flapPeriodMs;
   bool printPlant = false;
+  bool version = false;
+  bool keepGoing = false;
   std::string mode;
   std::string script;
 };
 
-std::optional<PlantDefinition> LoadPlant(const HostOptions& options) {
+std::optional<PlantDefinition> LoadPlant(const HostOptions& options, HostOutput& output) {
   if (options.plantFile.empty()) return DefaultPlant();
   PlantLoadResult result = LoadPlantFile(options.plantFile);
-  if (!result.plant) std::cerr << result.error << "\n";
+  if (!result.plant) output.Error(result.error);
   return result.plant;
 }
 
-bool ConfigureTrace(const HostOptions& options) {
+bool ConfigureTrace(const HostOptions& options, HostOutput& output) {
   if (options.trace.empty()) {
     if (std::getenv("VCS_TRACE") == nullptr) trace_standin::SetSettings(0);
     return true;
   }
-  std::string error;
-  if (trace_standin::Configure(options.trace, &error)) return true;
-  std::cerr << "--trace " << options.trace << ": " << error << "\n";
+  std::string error = CheckTraceFlags(options.trace);
+  if (error.empty() && trace_standin::Configure(options.trace, &error)) return true;
+  output.Error("--trace " + options.trace + ": " + error);
   return false;
+}
+
+// The tour reads and changes connections by name: a plant without them cannot carry it.
+bool PlantCarriesTour(const PlantDefinition& plant, const HostOptions& options, HostOutput& output) {
+  std::string missing;
+  for (const std::string& name : TourConnections()) {
+    bool found = false;
+    for (const PlantConnection& connection : plant.connections) {
+      for (const sim::SystemModel& system : plant.systems) {
+        found = found || (system.id == connection.model.system && system.name + "::" + connection.model.name == name);
+      }
+    }
+    if (!found) missing += (missing.empty() ? "" : ", ") + name;
+  }
+  if (missing.empty()) return true;
+  output.Error(options.plantFile + ": the tour needs the connections of the built-in plant; missing: " + missing +
+               " (see --print-plant)");
+  return false;
+}
+
+PlantNames NamesInRuntime() {
+  PlantNames names;
+  const sim::SimRuntime& runtime = sim::SimRuntime::Instance();
+  const std::vector<sim::SystemModel> systems = runtime.Systems();
+  for (const sim::SystemModel& system : systems) names.systems.push_back(system.name);
+  for (const sim::ConnectionModel& connection : runtime.Connections()) {
+    for (const sim::SystemModel& system : systems) {
+      if (system.id == connection.system) names.connections.push_back(system.name + "::" + connection.name);
+    }
+  }
+  return names;
+}
+
+int RunShellMode(const HostOptions& options, HostSession& session, HostOutput& output) {
+  // A prompt and the editor only for a person: both ends a terminal, and no JSON to keep clean.
+  std::unique_ptr<LineEditor> editor;
+  if (!options.json) {
+    editor = OpenTerminalEditor(LineEditorSetup{
+        DefaultHistoryFile(), [](const std::string& before, const std::string& word) {
+          return CompletionCandidates(before, word, NamesInRuntime());
+        }});
+  }
+  if (!editor) return RunPipedShell(session, output, std::cin);
+  return RunInteractiveShell(session, output, *editor);
 }
 
 int RunMode(const HostOptions& options, HostSession& session, HostOutput& output) {
   if (options.mode == "demo") return RunDemo(session, output);
-  if (options.mode == "run") return RunScript(session, output, options.script);
-  return RunShell(session, output, std::cin, isatty(STDIN_FILENO) != 0);
+  if (options.mode == "run") return RunScript(session, output, options.script, options.keepGoing);
+  return RunShellMode(options, session, output);
+}
+
+bool Interactive(const HostOptions& options) {
+  return options.mode == "shell" && !options.json && isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
 }
 
 // Everything after the plant is loaded: module, component, session, and the way back.
-int Serve(const HostOptions& options, const PlantDefinition& plant) {
-  HostOutput output(options.json);
+int Serve(const HostOptions& options, const PlantDefinition& plant, HostOutput& output) {
   std::string error;
   const std::optional<std::vector<std::string>> flapping = SimulatedPlant::Install(plant, &error);
   if (!flapping) {
@@ -78,7 +143,7 @@ int Serve(const HostOptions& options, const PlantDefinition& plant) {
   }
   std::unique_ptr<ModuleLibrary> module = ModuleLibrary::Open(options.modulePath, &error);
   if (!module) {
-    output.Error(error + "\n(give the plug-in with --module PATH)");
+    output.Error(error + "\n(give the plug-in with --module PATH or VCS_MODULE)");
     SimulatedPlant::Uninstall();
     return kExitFailure;
   }
@@ -89,11 +154,17 @@ int Serve(const HostOptions& options, const PlantDefinition& plant) {
     SimulatedPlant::Uninstall();
     return kExitFailure;
   }
+  HostSession::Options sessionOptions{std::chrono::milliseconds(options.timeoutMs), {}};
+  if (Interactive(options)) {
+    // Ctrl-C cancels a line or a wait; it ends the program only where no person types.
+    CatchInterrupts();
+    sessionOptions.stopWaiting = [] { return TakeInterrupt(); };
+  }
   int status = 0;
   bool stuck = false;
   {
     StatusFlapper flapper(*flapping, std::chrono::milliseconds(options.flapPeriodMs.value_or(plant.flapPeriodMs)));
-    HostSession session(source, output, HostSession::Options{std::chrono::milliseconds(options.timeoutMs)});
+    HostSession session(source, output, sessionOptions);
     status = RunMode(options, session, output);
     stuck = session.Stuck();
   }
@@ -109,39 +180,106 @@ int Serve(const HostOptions& options, const PlantDefinition& plant) {
   return status;
 }
 
+std::string VersionText(const HostOptions& options) {
+  const std::string id = ModuleBuildId(options.modulePath);
+  return std::string("vcs-host ") + VCS_HOST_VERSION + "\nmodule " + options.modulePath +
+         (id.empty() ? " (no build id: the file is missing or has none)" : " (build id " + id + ")") + "\n";
+}
+
+// The names a mistyped option or mode may have meant.
+std::vector<std::string> KnownWords(const CLI::App& app) {
+  std::vector<std::string> words;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) words.push_back("--" + name);
+  }
+  for (const CLI::App* mode : app.get_subcommands({})) {
+    words.push_back(mode->get_name());
+    for (const CLI::Option* option : mode->get_options()) {
+      for (const std::string& name : option->get_lnames()) words.push_back("--" + name);
+    }
+  }
+  return words;
+}
+
+int UsageError(const CLI::App& app, const CLI::ParseError& error, int argc, char** argv, HostOutput& output) {
+  std::string text = error.what();
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (text.find(word) == std::string::npos || (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0])))) {
+      continue;
+    }
+    const std::string name = word.substr(0, word.find('='));
+    const std::vector<std::string> known = KnownWords(app);
+    if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+    const std::string suggestion = DidYouMean(name, known);
+    if (!suggestion.empty()) {
+      text += suggestion;
+      break;
+    }
+  }
+  output.Error(text + (output.Json() ? "" : "\nRun with --help for more information."));
+  return kExitUsage;
+}
+
+bool JsonRequested(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--json") == 0) return true;
+  }
+  return false;
+}
+
 int Main(int argc, char** argv) {
   HostOptions options;
   CLI::App app{"vcs-host: the connection source on a simulated runtime, played by a graphics client"};
-  app.add_option("--module", options.modulePath, "the plug-in to load")->capture_default_str();
+  app.fallthrough();  // the options may come before or after the mode
+  app.add_option("--module", options.modulePath, "the plug-in to load (also VCS_MODULE)")->capture_default_str();
   app.add_option("--plant", options.plantFile, "a plant file (JSON); default: the built-in plant");
   app.add_flag("--json", options.json, "print one JSON object per completion and event");
   app.add_option("--trace", options.trace, "switch the module's traces on: LEVEL[,FLAG...] (or set VCS_TRACE)");
-  app.add_option("--timeout", options.timeoutMs, "how long a request may take, in ms")->capture_default_str();
-  app.add_option("--flap-period", options.flapPeriodMs, "ms between status changes of flapping connections (0: none)");
-  app.add_flag("--print-plant", options.printPlant, "print the built-in plant as a plant file and end");
+  app.add_option("--timeout", options.timeoutMs, "how long a request may take, in ms (1 to 3600000)")
+      ->capture_default_str()
+      ->check(CLI::Range(1u, kMaxTimeoutMs));
+  app.add_option("--flap-period", options.flapPeriodMs, "ms between status changes of flapping connections (0: none)")
+      ->check(CLI::Range(0u, kMaxFlapPeriodMs));
+  app.add_flag("--print-plant", options.printPlant, "print the plant (the built-in one, or --plant) as a plant file");
+  app.add_flag("--version", options.version, "print the program's version, the module file and its build id");
   app.add_subcommand("demo", "a guided tour through every operation")->callback([&] { options.mode = "demo"; });
   app.add_subcommand("shell", "verbs from the terminal or a pipe")->callback([&] { options.mode = "shell"; });
   CLI::App* run = app.add_subcommand("run", "verbs from a file, one per line; stops at the first failing line");
   run->add_option("FILE", options.script, "the script")->required();
+  run->add_flag("--keep-going", options.keepGoing, "go on after a failing line (the exit status is still 1)");
   run->callback([&] { options.mode = "run"; });
   app.require_subcommand(0, 1);
+  HostOutput early(JsonRequested(argc, argv));
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
   } catch (const CLI::ParseError& error) {
-    return app.exit(error) == 0 ? 0 : kExitUsage;
+    return UsageError(app, error, argc, argv, early);
   }
+  HostOutput output(options.json);
+  if (options.version) {
+    std::cout << VersionText(options);
+    return 0;
+  }
+  const std::optional<PlantDefinition> plant =
+      options.mode.empty() && !options.printPlant ? std::nullopt : LoadPlant(options, output);
   if (options.printPlant) {
-    std::cout << DefaultPlantText();
+    if (!plant) return kExitUsage;
+    std::cout << (options.plantFile.empty() ? DefaultPlantText() : PlantFileText(*plant));
     return 0;
   }
   if (options.mode.empty()) {
-    std::cerr << "give a mode: demo, shell or run FILE (see --help)\n";
+    output.Error("give a mode: demo, shell or run FILE (see --help)");
     return kExitUsage;
   }
-  const std::optional<PlantDefinition> plant = LoadPlant(options);
   if (!plant) return kExitUsage;
-  if (!ConfigureTrace(options)) return kExitUsage;
-  return Serve(options, *plant);
+  if (options.mode == "demo" && !options.plantFile.empty() && !PlantCarriesTour(*plant, options, output)) {
+    return kExitUsage;
+  }
+  if (!ConfigureTrace(options, output)) return kExitUsage;
+  return Serve(options, *plant, output);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "tools/vcs_host/framework_values.h"
@@ -52,11 +53,34 @@ CFRESULT ModuleLibrary::CreateConnectionSource(const std::string& name, HmiGfx::
   return result;
 }
 
-std::string DefaultModulePath() {
+std::vector<std::string> ModuleCandidates() {
+  namespace fs = std::filesystem;
+  constexpr const char* kFile = "libvcs_connection_source.so";
+  std::vector<std::string> candidates;
+  if (const char* given = std::getenv("VCS_MODULE"); given != nullptr && given[0] != '\0') {
+    candidates.push_back(given);
+  }
   std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "libvcs_connection_source.so";
-  return (executable.parent_path() / ".." / ".." / "libvcs_connection_source.so").lexically_normal().string();
+  const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+  if (error) {
+    candidates.push_back(kFile);
+    return candidates;
+  }
+  const fs::path folder = executable.parent_path();
+  for (const fs::path& place : {folder / kFile, folder / ".." / "lib" / "vcs-host" / kFile, folder / ".." / ".." / kFile}) {
+    candidates.push_back(place.lexically_normal().string());
+  }
+  return candidates;
+}
+
+std::string DefaultModulePath() {
+  if (const char* given = std::getenv("VCS_MODULE"); given != nullptr && given[0] != '\0') return given;
+  const std::vector<std::string> candidates = ModuleCandidates();
+  for (const std::string& candidate : candidates) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+  }
+  return candidates.front();
 }
 
 }  // namespace vcs_host

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/cf_connection_source.h"
 #include "host/cf_module.h"
@@ -38,8 +39,11 @@ class ModuleLibrary {
   bool keepLoaded_ = false;
 };
 
-// libvcs_connection_source.so of the build tree that holds this executable
-// (<build>/tools/vcs_host/vcs-host -> <build>/libvcs_connection_source.so).
+// Where the plug-in is looked for when no --module is given, in this order: VCS_MODULE, next
+// to the program, the library folder of an installed tree (<prefix>/lib/vcs-host), and the
+// build tree that holds the program (<build>/tools/vcs_host/vcs-host -> <build>).
+std::vector<std::string> ModuleCandidates();
+// VCS_MODULE when set; else the first candidate that exists, or the first candidate.
 std::string DefaultModulePath();
 
 }  // namespace vcs_host

@@ -1,17 +1,28 @@
 #include "tools/vcs_host/plant_loader.h"
 
+#include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "tools/vcs_host/json_shape_check.h"
+#include "tools/vcs_host/printable_text.h"
 
 namespace vcs_host {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// Bounds of what a plant file may ask for: far above any real plant, low enough that a
+// broken or hostile file cannot exhaust the machine.
+constexpr std::size_t kMaxPlantBytes = 64u << 20;
+constexpr std::size_t kMaxSystems = 10000;
+constexpr std::size_t kMaxConnections = 200000;
+constexpr std::size_t kMaxParameters = 256;
+constexpr std::size_t kMaxTextBytes = 4096;
 
 // Where a value sits in the file, as a JSON pointer ("/connections/2/name").
 std::string At(const std::string& parent, const std::string& key) { return parent + "/" + key; }
@@ -37,13 +48,20 @@ std::string CheckFields(const Json& object, const std::string& where, const std:
   return "";
 }
 
+// Texts end up in the runtime's wide strings (which end at a NUL) and on terminals.
+std::string CheckText(const std::string& text, const std::string& where) {
+  if (text.size() > kMaxTextBytes) return where + ": longer than " + std::to_string(kMaxTextBytes) + " bytes";
+  if (text.find('\0') != std::string::npos) return where + ": holds a NUL character";
+  return "";
+}
+
 std::string ReadText(const Json& object, const std::string& where, const std::string& key, std::string& out,
                      bool required) {
   if (!object.contains(key)) return required ? At(where, key) + ": missing (a text is needed)" : "";
   const Json& value = object.at(key);
   if (!value.is_string()) return Wrong(At(where, key), "a string", value);
   out = value.get<std::string>();
-  return "";
+  return CheckText(out, At(where, key));
 }
 
 std::string ReadNumber(const Json& object, const std::string& where, const std::string& key, std::uint32_t& out,
@@ -65,8 +83,15 @@ std::string ReadFlag(const Json& object, const std::string& where, const std::st
   return "";
 }
 
+// Names are typed in verbs and shown in tables: no control characters.
+std::string CheckNoControls(const std::string& name, const std::string& where) {
+  if (FindControlCharacter(name) == std::string::npos) return "";
+  return where + ": \"" + PrintableText(name) + "\" holds a control character";
+}
+
 std::string CheckShortName(const std::string& name, const std::string& where) {
   if (name.empty()) return where + ": the name is empty";
+  if (std::string error = CheckNoControls(name, where); !error.empty()) return error;
   if (name.find("::") != std::string::npos) return where + ": \"" + name + "\" must not contain \"::\"";
   return "";
 }
@@ -94,9 +119,12 @@ std::string ReadParameters(const Json& object, const std::string& where,
   const std::string place = At(where, "parameters");
   const Json& parameters = object.at("parameters");
   if (!parameters.is_object()) return Wrong(place, "an object of texts", parameters);
+  if (parameters.size() > kMaxParameters) return place + ": more than " + std::to_string(kMaxParameters) + " parameters";
   for (const auto& [key, value] : parameters.items()) {
     if (key.empty()) return place + ": a parameter has an empty key";
+    if (std::string error = CheckNoControls(key, At(place, key)); !error.empty()) return error;
     if (!value.is_string()) return Wrong(At(place, key), "a string", value);
+    if (std::string error = CheckText(value.get<std::string>(), At(place, key)); !error.empty()) return error;
     out.emplace_back(key, value.get<std::string>());
   }
   return "";
@@ -111,9 +139,9 @@ class PlantReader {
     if (std::string error = ReadNumber(root, "", "flap_period_ms", plant_.flapPeriodMs, false); !error.empty()) {
       return error;
     }
-    if (std::string error = ReadList(root, "systems", &PlantReader::ReadSystem); !error.empty()) return error;
+    if (std::string error = ReadList(root, "systems", &PlantReader::ReadSystem, kMaxSystems); !error.empty()) return error;
     if (plant_.systems.empty()) return "/systems: the plant needs at least one system";
-    return ReadList(root, "connections", &PlantReader::ReadConnection);
+    return ReadList(root, "connections", &PlantReader::ReadConnection, kMaxConnections);
   }
 
   PlantDefinition Take() { return std::move(plant_); }
@@ -121,10 +149,11 @@ class PlantReader {
  private:
   using ItemReader = std::string (PlantReader::*)(const Json& item, const std::string& where);
 
-  std::string ReadList(const Json& root, const std::string& key, ItemReader reader) {
+  std::string ReadList(const Json& root, const std::string& key, ItemReader reader, std::size_t most) {
     if (!root.contains(key)) return At("", key) + ": missing (an array is needed)";
     const Json& list = root.at(key);
     if (!list.is_array()) return Wrong(At("", key), "an array", list);
+    if (list.size() > most) return At("", key) + ": more than " + std::to_string(most) + " entries";
     for (std::size_t i = 0; i < list.size(); ++i) {
       if (std::string error = (this->*reader)(list[i], At(At("", key), std::to_string(i))); !error.empty()) {
         return error;
@@ -220,11 +249,18 @@ std::string ParseErrorText(const nlohmann::json::parse_error& error) {
 
 PlantLoadResult ParsePlantText(const std::string& text, const std::string& sourceName) {
   PlantLoadResult result;
+  if (std::string problem = CheckJsonShape(text); !problem.empty()) {
+    result.error = sourceName + ": " + problem;
+    return result;
+  }
   Json root;
   try {
     root = Json::parse(text);
   } catch (const nlohmann::json::parse_error& error) {
     result.error = sourceName + ParseErrorText(error);
+    return result;
+  } catch (const nlohmann::json::exception& error) {
+    result.error = sourceName + ": malformed JSON: " + error.what();
     return result;
   }
   PlantReader reader;
@@ -237,11 +273,20 @@ PlantLoadResult ParsePlantText(const std::string& text, const std::string& sourc
 }
 
 PlantLoadResult LoadPlantFile(const std::string& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) return PlantLoadResult{std::nullopt, path + ": is a folder"};
   std::ifstream file(path, std::ios::binary);
   if (!file) return PlantLoadResult{std::nullopt, path + ": cannot be opened"};
-  std::ostringstream text;
-  text << file.rdbuf();
-  return ParsePlantText(text.str(), path);
+  // Read in blocks up to the bound: the file may be endless (a device, a pipe).
+  std::string text;
+  char block[65536];
+  while (file.read(block, sizeof block) || file.gcount() > 0) {
+    text.append(block, static_cast<std::size_t>(file.gcount()));
+    if (text.size() > kMaxPlantBytes) {
+      return PlantLoadResult{std::nullopt, path + ": larger than " + std::to_string(kMaxPlantBytes >> 20) + " MiB"};
+    }
+  }
+  return ParsePlantText(text, path);
 }
 
 }  // namespace vcs_host

@@ -48,6 +48,7 @@ int PropertyRank(std::uint32_t key) {
 
 bool IsStatusProperty(std::uint32_t key) { return key == 0x80015; }
 bool IsEnabledProperty(std::uint32_t key) { return key == 0x10017; }
+bool IsParametersProperty(std::uint32_t key) { return key == 0x1800D; }
 
 std::string StatusText(std::uint32_t status) {
   switch (status) {

@@ -15,6 +15,7 @@ std::string PropertyLabel(std::uint32_t key);
 int PropertyRank(std::uint32_t key);
 bool IsStatusProperty(std::uint32_t key);
 bool IsEnabledProperty(std::uint32_t key);
+bool IsParametersProperty(std::uint32_t key);  // a text "key=value;key=value"
 // "connected", "disabled", ...; "" for a value without meaning.
 std::string StatusText(std::uint32_t status);
 

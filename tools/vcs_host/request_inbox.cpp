@@ -4,14 +4,30 @@
 
 namespace vcs_host {
 
-RequestInbox::RequestInbox(std::function<void(const Completion&)> onArrival) : onArrival_(std::move(onArrival)) {}
+RequestInbox::RequestInbox(std::function<void(const Completion&)> onArrival, bool timed)
+    : timed_(timed), onArrival_(std::move(onArrival)) {}
+
+std::vector<Completion> RequestInbox::HandLateArrivals(std::function<void(const Completion&)> onArrival) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  onArrival_ = std::move(onArrival);
+  return completions_;
+}
 
 void RequestInbox::Deliver(Completion completion) {
-  if (onArrival_) onArrival_(completion);
+  completion.arrived = std::chrono::system_clock::now();
+  if (timed_) {
+    completion.took =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - created_);
+  }
+  // Kept and the printer chosen under one lock, so that HandLateArrivals sees every
+  // completion exactly once: among those before, or through the printer.
+  std::function<void(const Completion&)> onArrival;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    completions_.push_back(std::move(completion));
+    completions_.push_back(completion);
+    onArrival = onArrival_;
   }
+  if (onArrival) onArrival(completion);
   changed_.notify_all();
 }
 

@@ -17,9 +17,13 @@ namespace vcs_host {
 
 class RequestInbox {
  public:
-  // Called for every completion as it arrives (for printing at once), then kept.
-  explicit RequestInbox(std::function<void(const Completion&)> onArrival = {});
+  // Called for every completion as it arrives (for printing at once), then kept. timed: each
+  // completion gets the time from the inbox's creation (just before the call) to its arrival.
+  explicit RequestInbox(std::function<void(const Completion&)> onArrival = {}, bool timed = true);
 
+  // For a request the host stopped waiting for: what still comes is handed to onArrival;
+  // returns what came before.
+  std::vector<Completion> HandLateArrivals(std::function<void(const Completion&)> onArrival);
   void Deliver(Completion completion);
   void ReferenceDropped();
 
@@ -29,8 +33,10 @@ class RequestInbox {
   std::vector<Completion> Completions() const;
 
  private:
-  std::function<void(const Completion&)> onArrival_;
+  const std::chrono::steady_clock::time_point created_ = std::chrono::steady_clock::now();
+  const bool timed_;
   mutable std::mutex mutex_;
+  std::function<void(const Completion&)> onArrival_;  // guarded by mutex_; called without it
   std::condition_variable changed_;
   std::vector<Completion> completions_;  // guarded by mutex_
 };

@@ -1,6 +1,11 @@
-// The host's two text modes over one session: "run FILE" (one verb per line, stops at the
-// first line that fails, naming FILE:LINE) and "shell" (reads verbs until end of input;
-// a bad line is reported and the session goes on). Both run on the session's thread.
+// The host's two text modes over one session: "run FILE" (one verb per line) and "shell"
+// (a person at a terminal, or verbs from a pipe). Both run on the session's thread.
+//
+// A line fails when it is not a valid verb, when the verb could not be carried out, or when
+// its request ended with a failure code and the next verb line is not an expect that checks
+// it. A script stops at its first failing line (exit 1, naming FILE:LINE and the code) unless
+// keepGoing; a piped shell goes on and exits 1 if any line failed; a person's shell shows
+// each failure and exits 0.
 #pragma once
 
 #include <istream>
@@ -8,13 +13,16 @@
 
 #include "tools/vcs_host/host_output.h"
 #include "tools/vcs_host/host_session.h"
+#include "tools/vcs_host/line_editor.h"
 
 namespace vcs_host {
 
-// 0 when every line succeeded (or quit was reached), 1 at the first failing line, 2 when
-// the file cannot be read.
-int RunScript(HostSession& session, HostOutput& output, const std::string& path);
-// Always 0: a shell ends cleanly at end of input or quit. interactive shows a prompt.
-int RunShell(HostSession& session, HostOutput& output, std::istream& input, bool interactive);
+// 0 when every line succeeded (or quit was reached), 1 when a line failed, 2 when the file
+// cannot be read (a folder, an unreadable file, a line longer than the bound).
+int RunScript(HostSession& session, HostOutput& output, const std::string& path, bool keepGoing);
+// Verbs from a pipe: 0, or 1 when a line failed (2 for a line longer than the bound).
+int RunPipedShell(HostSession& session, HostOutput& output, std::istream& input);
+// A person at a terminal, through the line editor; always 0.
+int RunInteractiveShell(HostSession& session, HostOutput& output, LineEditor& editor);
 
 }  // namespace vcs_host

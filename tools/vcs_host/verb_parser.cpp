@@ -1,9 +1,14 @@
 #include "tools/vcs_host/verb_parser.h"
 
+#include <algorithm>
+
 #include "tools/vcs_host/line_tokenizer.h"
 #include "tools/vcs_host/number_text.h"
+#include "tools/vcs_host/printable_text.h"
 #include "tools/vcs_host/result_names.h"
+#include "tools/vcs_host/trace_settings_text.h"
 #include "tools/vcs_host/verb_catalog.h"
+#include "tools/vcs_host/word_suggestion.h"
 
 namespace vcs_host {
 
@@ -59,27 +64,38 @@ std::string ParseParams(const Words& args, Verb& verb) {
   return ParseItems(Words{args[0]}, 0, verb.items);
 }
 
+std::string PartsWanted() { return "a number of parts from 1 to " + std::to_string(kMaxFaultParts); }
+
+std::optional<std::uint32_t> ParseAtMost(const std::string& text, std::uint32_t most, std::uint32_t least = 0) {
+  const std::optional<std::uint32_t> number = ParseUnsigned(text);
+  if (!number || *number > most || *number < least) return std::nullopt;
+  return number;
+}
+
 std::string ParseFaultOption(const std::string& word, FaultRequest& fault, std::size_t& positional) {
   if (word == "sticky") {
     fault.sticky = true;
     return "";
   }
   if (word.rfind("delay=", 0) == 0) {
-    const std::optional<std::uint32_t> ms = ParseUnsigned(word.substr(6));
-    if (!ms) return "delay= wants milliseconds";
+    const std::optional<std::uint32_t> ms = ParseAtMost(word.substr(6), kMaxDelayMs);
+    if (!ms) return "delay= wants milliseconds, at most " + std::to_string(kMaxDelayMs);
     fault.delay = std::chrono::milliseconds(*ms);
     return "";
   }
   if (word.rfind("code=", 0) == 0 || word.rfind("parts=", 0) == 0) {
     const bool isCode = word[0] == 'c';
     const std::string value = word.substr(isCode ? 5 : 6);
-    const std::optional<std::uint32_t> number = isCode ? ParseResultCode(value) : ParseUnsigned(value);
-    if (!number) return "\"" + word + "\" does not hold a " + (isCode ? "code" : "number");
+    const std::optional<std::uint32_t> number = isCode ? ParseResultCode(value) : ParseAtMost(value, kMaxFaultParts, 1);
+    if (!number) return "\"" + word + "\" does not hold " + (isCode ? "a code" : PartsWanted());
     (isCode ? fault.code : fault.parts) = *number;
     return "";
   }
-  const std::optional<std::uint32_t> number = positional == 0 ? ParseResultCode(word) : ParseUnsigned(word);
-  if (!number || positional > 1) return "\"" + word + "\" is not a code, a part count, code=, parts=, delay=MS or sticky";
+  const std::optional<std::uint32_t> number =
+      positional == 0 ? ParseResultCode(word) : ParseAtMost(word, kMaxFaultParts, 1);
+  if (!number || positional > 1) {
+    return "\"" + word + "\" is not a code, a part count (" + PartsWanted() + "), code=, parts=, delay=MS or sticky";
+  }
   (positional++ == 0 ? fault.code : fault.parts) = *number;
   return "";
 }
@@ -89,9 +105,9 @@ std::string ParseFault(const Words& args, Verb& verb) {
   if (args.size() < 2) return "give an operation and a kind, or \"clear\"";
   FaultRequest fault;
   const std::optional<sim::Operation> operation = OperationFromWord(args[0]);
-  if (!operation) return "unknown operation \"" + args[0] + "\" (see help fault)";
+  if (!operation) return "unknown operation \"" + args[0] + "\"" + DidYouMean(args[0], OperationWords());
   const std::optional<FaultWord> word = FaultWordFromText(args[1]);
-  if (!word) return "unknown fault kind \"" + args[1] + "\" (see help fault)";
+  if (!word) return "unknown fault kind \"" + args[1] + "\"" + DidYouMean(args[1], FaultWords());
   fault.operation = *operation;
   fault.word = *word;
   std::size_t positional = 0;
@@ -104,14 +120,15 @@ std::string ParseFault(const Words& args, Verb& verb) {
 
 std::string ParseTrace(const Words& args, Verb& verb) {
   if (std::string error = NeedCount(args, 1, 1); !error.empty()) return error;
+  if (std::string error = CheckTraceFlags(args[0]); !error.empty()) return error;
   verb.text = args[0];
   return "";
 }
 
 std::string ParseWait(const Words& args, Verb& verb) {
   if (std::string error = NeedCount(args, 1, 1); !error.empty()) return error;
-  const std::optional<std::uint32_t> ms = ParseUnsigned(args[0]);
-  if (!ms) return "\"" + args[0] + "\" is not a number of milliseconds";
+  const std::optional<std::uint32_t> ms = ParseAtMost(args[0], kMaxWaitMs);
+  if (!ms) return "\"" + args[0] + "\" is not a number of milliseconds up to " + std::to_string(kMaxWaitMs);
   verb.milliseconds = *ms;
   return "";
 }
@@ -174,15 +191,25 @@ ArgumentParser ParserOf(VerbKind kind) {
 
 ParsedLine ParseVerbLine(const std::string& line) {
   ParsedLine parsed;
+  // A name with a control character would reach the runtime cut (NUL) or act on a terminal.
+  std::string untabbed = line;
+  std::replace(untabbed.begin(), untabbed.end(), '\t', ' ');
+  if (const std::size_t at = FindControlCharacter(untabbed); at != std::string::npos) {
+    parsed.error = "the line holds a control character at byte " + std::to_string(at + 1);
+    return parsed;
+  }
   TokenizedLine tokens = TokenizeLine(line);
   if (!tokens.error.empty()) {
     parsed.error = tokens.error;
     return parsed;
   }
-  if (tokens.words.empty() || tokens.words[0][0] == '#') return parsed;
+  if (tokens.words.empty()) return parsed;
   const VerbEntry* entry = FindVerbEntry(tokens.words[0]);
   if (entry == nullptr) {
-    parsed.error = "unknown verb \"" + tokens.words[0] + "\" (try help)";
+    std::vector<std::string> verbs;
+    for (const VerbEntry& known : VerbCatalog()) verbs.push_back(known.word);
+    const std::string suggestion = DidYouMean(tokens.words[0], verbs);
+    parsed.error = "unknown verb \"" + tokens.words[0] + "\"" + (suggestion.empty() ? " (try help)" : suggestion);
     return parsed;
   }
   Verb verb;

@@ -1,7 +1,9 @@
 // Turns one input line into a Verb, or says in plain words what is wrong with it.
-// Blank lines and lines starting with '#' are "nothing to do". Pure text.
+// Blank lines and comments are "nothing to do". Numbers that set how much the runtime or the
+// host does (parts, delays, waits) are bounded. Pure text.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,6 +15,10 @@ struct ParsedLine {
   std::optional<Verb> verb;  // empty for a blank or comment line, or on error
   std::string error;         // not empty when the line is not a valid verb
 };
+
+inline constexpr std::uint32_t kMaxFaultParts = 1000;
+inline constexpr std::uint32_t kMaxDelayMs = 60'000;
+inline constexpr std::uint32_t kMaxWaitMs = 3'600'000;
 
 ParsedLine ParseVerbLine(const std::string& line);
 

@@ -1,0 +1,183 @@
+// The shell's line editor on a POSIX terminal, on libedit's readline interface. libedit is
+// taken rather than GNU readline for its licence: the program is linked with the library, and
+// libedit's BSD licence puts no terms on the program, where readline's GPL would cover it and
+// every package built from it.
+//
+// The editor runs in libedit's callback mode inside a poll over the terminal, the interrupt
+// descriptor and a wake pipe, all on the main thread: other threads only queue text and wake
+// it, so the terminal is written by one thread at a time.
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+
+#include <editline/readline.h>
+
+#include "tools/vcs_host/interrupt_signal.h"
+#include "tools/vcs_host/line_editor.h"
+
+namespace vcs_host {
+
+namespace {
+
+constexpr int kHistoryLength = 1000;
+
+class TerminalLineEditor;
+TerminalLineEditor* g_editor = nullptr;  // the one editor libedit's plain callbacks reach
+
+class TerminalLineEditor final : public LineEditor {
+ public:
+  explicit TerminalLineEditor(LineEditorSetup setup) : setup_(std::move(setup)) {
+    if (pipe(wake_) != 0) wake_[0] = wake_[1] = -1;
+    g_editor = this;
+    rl_readline_name = "vcs-host";
+    rl_catch_signals = 0;  // Ctrl-C is the shell's (interrupt_signal)
+    rl_attempted_completion_function = &TerminalLineEditor::Complete;
+    rl_basic_word_break_characters = " \t";
+    using_history();
+    stifle_history(kHistoryLength);
+    if (!setup_.historyFile.empty()) read_history(setup_.historyFile.c_str());
+  }
+
+  ~TerminalLineEditor() override {
+    g_editor = nullptr;
+    for (int fd : wake_) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  Result ReadLine(const std::string& prompt, std::string* line) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      reading_ = true;
+    }
+    done_ = false;
+    rl_callback_handler_install(prompt.c_str(), &TerminalLineEditor::OnLine);
+    Result result = Result::kLine;
+    while (!done_) {
+      pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}, {InterruptDescriptor(), POLLIN, 0}};
+      if (poll(fds, 3, -1) < 0) continue;  // a signal: look again
+      if (fds[2].revents != 0 && TakeInterrupt()) {
+        // The typed text stays visible on its row; the next prompt starts empty.
+        rl_replace_line("", 0);
+        std::fputs("^C\n", stdout);
+        result = Result::kCancelled;
+        break;
+      }
+      if (fds[1].revents != 0) PrintQueued();
+      if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) rl_callback_read_char();
+    }
+    rl_callback_handler_remove();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      reading_ = false;
+    }
+    PrintQueued();
+    if (result == Result::kCancelled) return result;
+    if (!got_) return Result::kEnd;
+    *line = line_;
+    Remember(line_);
+    return Result::kLine;
+  }
+
+  void PrintAbove(const std::string& text) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!reading_) {
+      std::fputs(text.c_str(), stdout);
+      std::fflush(stdout);
+      return;
+    }
+    queued_.push_back(text);
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(wake_[1], &byte, 1);
+  }
+
+ private:
+  static void OnLine(char* text) {
+    TerminalLineEditor& self = *g_editor;
+    self.done_ = true;
+    self.got_ = text != nullptr;
+    self.line_ = text != nullptr ? text : "";
+    std::free(text);
+    if (!self.got_) std::fputs("\n", stdout);  // Ctrl-D leaves the prompt's row
+  }
+
+  static char** Complete(const char* word, int start, int) {
+    rl_attempted_completion_over = 1;  // no file names when nothing fits
+    TerminalLineEditor& self = *g_editor;
+    self.candidates_.clear();
+    if (self.setup_.completer) self.candidates_ = self.setup_.completer(std::string(rl_line_buffer, start), word);
+    self.next_ = 0;
+    return rl_completion_matches(word, &TerminalLineEditor::NextCandidate);
+  }
+
+  static char* NextCandidate(const char*, int) {
+    TerminalLineEditor& self = *g_editor;
+    if (self.next_ >= self.candidates_.size()) return nullptr;
+    return strdup(self.candidates_[self.next_++].c_str());
+  }
+
+  // Main thread, while a line is read: clear the prompt's row, print, draw the line again.
+  void PrintQueued() {
+    std::deque<std::string> texts;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      char bytes[64];
+      while (read(wake_[0], bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes)) {
+      }
+      texts.swap(queued_);
+    }
+    if (texts.empty()) return;
+    const bool drawn = !done_;
+    if (drawn) std::fputs("\r\x1b[K", stdout);
+    for (const std::string& text : texts) std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    if (drawn) rl_forced_update_display();
+  }
+
+  void Remember(const std::string& line) {
+    if (line.find_first_not_of(" \t") == std::string::npos) return;
+    add_history(line.c_str());
+    if (setup_.historyFile.empty()) return;
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(setup_.historyFile).parent_path(), ignored);
+    write_history(setup_.historyFile.c_str());
+    chmod(setup_.historyFile.c_str(), S_IRUSR | S_IWUSR);  // typed lines may hold addresses
+  }
+
+  LineEditorSetup setup_;
+  int wake_[2] = {-1, -1};  // written by PrintAbove, drained by PrintQueued
+  std::mutex mutex_;
+  bool reading_ = false;              // guarded by mutex_
+  std::deque<std::string> queued_;    // guarded by mutex_
+  // Main thread only:
+  bool done_ = false;
+  bool got_ = false;
+  std::string line_;
+  std::vector<std::string> candidates_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<LineEditor> OpenTerminalEditor(LineEditorSetup setup) {
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) return nullptr;
+  return std::make_unique<TerminalLineEditor>(std::move(setup));
+}
+
+std::string DefaultHistoryFile() {
+  namespace fs = std::filesystem;
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') return (fs::path(state) / "vcs-host" / "history").string();
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return (fs::path(home) / ".local" / "state" / "vcs-host" / "history").string();
+  return "";
+}
+
+}  // namespace vcs_host
