@@ -49,6 +49,8 @@ std::string TimedOut(const std::string& what, std::chrono::milliseconds limit, c
 }
 
 constexpr std::chrono::milliseconds kStopPollPeriod{50};
+// Where a person may stop waiting, the host says after this long that it still waits.
+constexpr std::chrono::milliseconds kStillWaitingAfter{500};
 
 bool IsFailure(std::uint32_t code) { return CF_FAILED(code); }
 
@@ -94,12 +96,17 @@ std::string HostSession::AwaitEnd(RequestInbox& inbox, const std::function<bool(
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   const Clock::time_point deadline = start + options_.completionLimit;
+  bool said = false;
   for (;;) {
     const Clock::time_point now = Clock::now();
     if (now >= deadline) return TimedOut(operation, options_.completionLimit, "the module to end the request");
     auto slice = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
     if (options_.stopWaiting) slice = std::min(slice, kStopPollPeriod);
     if (inbox.WaitUntil(done, slice)) return "";
+    if (options_.stopWaiting && !said && Clock::now() - start >= kStillWaitingAfter) {
+      said = true;
+      output_.Text(operation + ": still waiting for the module (Ctrl-C stops waiting)");
+    }
     if (options_.stopWaiting && options_.stopWaiting()) {
       const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
       return operation + ": stopped waiting after " + std::to_string(waited.count()) +
@@ -116,25 +123,27 @@ bool HostSession::Request(const std::string& operation, Call call, std::string* 
   const std::string problem = AwaitEnd(*inbox, [callback] { return callback->References() == 1; }, operation);
   if (problem.empty()) {
     callback->Release();
-    Finish(operation, returned, inbox->Completions(), asked);
+    Finish(operation, returned, inbox->Completions(), asked, true);
     return true;
   }
   // What still comes is printed as it comes; the host keeps its reference until the end.
   HostOutput& output = output_;
   const std::uint32_t held = callback->References() - 1;
   Finish(operation, returned, inbox->HandLateArrivals([&output](const Completion& late) { output.Completion(late); }),
-         asked);
+         asked, false);
   unfinished_.push_back({[callback] { return callback->References(); }, [callback] { callback->Release(); }});
   *error = problem + " (the module holds " + std::to_string(held) + " reference(s) on the callback)";
   return false;
 }
 
 void HostSession::Finish(const std::string& operation, std::uint32_t returned,
-                         const std::vector<Completion>& completions, Asked asked) {
+                         const std::vector<Completion>& completions, Asked asked, bool ended) {
   SettleTimeOut();
   if (returned != 0 || output_.Json()) output_.CallResult(operation, returned);
   for (const Completion& completion : completions) output_.Completion(completion);
-  if (returned == 0 && completions.empty()) output_.Note(operation + ": the module ended the request without a callback");
+  if (ended && returned == 0 && completions.empty()) {
+    output_.Note(operation + ": the module ended the request without a callback");
+  }
   last_ = Outcome{operation, returned, completions};
   const std::uint32_t final = IsFailure(returned) || completions.empty() ? returned : completions.back().resultCode;
   if (IsFailure(final)) requestFailure_ = final;

@@ -70,8 +70,9 @@ class HostSession {
   bool Request(const std::string& operation, Call call, std::string* error, Asked asked = {});
   // Waits until done() holds, the limit passes or the person stops waiting; "" or why not.
   std::string AwaitEnd(RequestInbox& inbox, const std::function<bool()>& done, const std::string& operation);
+  // ended: the module let go of the request (false: the host stopped waiting for it).
   void Finish(const std::string& operation, std::uint32_t returned, const std::vector<Completion>& completions,
-              Asked asked);
+              Asked asked, bool ended);
   // Notes on the faults the runtime played during the request that just ended.
   void NoteFaultsPlayed();
   // The error of a find whose systems the plant lacks, or "".

@@ -158,7 +158,11 @@ int Serve(const HostOptions& options, const PlantDefinition& plant, HostOutput& 
   if (Interactive(options)) {
     // Ctrl-C cancels a line or a wait; it ends the program only where no person types.
     CatchInterrupts();
-    sessionOptions.stopWaiting = [] { return TakeInterrupt(); };
+    sessionOptions.stopWaiting = [] {
+      if (!TakeInterrupt()) return false;
+      std::fputs("\n", stdout);  // past the "^C" the terminal echoed
+      return true;
+    };
   }
   int status = 0;
   bool stuck = false;

@@ -5,7 +5,10 @@
 //
 // The editor runs in libedit's callback mode inside a poll over the terminal, the interrupt
 // descriptor and a wake pipe, all on the main thread: other threads only queue text and wake
-// it, so the terminal is written by one thread at a time.
+// it, so the terminal is written by one thread at a time. The editor reads the terminal's
+// bytes through this file (rl_getc_function), so that Ctrl-C and end of input are seen the
+// same way whichever mode the terminal is in when they come.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +30,7 @@ namespace vcs_host {
 namespace {
 
 constexpr int kHistoryLength = 1000;
+constexpr char kCtrlC = 0x03;
 
 class TerminalLineEditor;
 TerminalLineEditor* g_editor = nullptr;  // the one editor libedit's plain callbacks reach
@@ -35,10 +39,14 @@ class TerminalLineEditor final : public LineEditor {
  public:
   explicit TerminalLineEditor(LineEditorSetup setup) : setup_(std::move(setup)) {
     if (pipe(wake_) != 0) wake_[0] = wake_[1] = -1;
+    for (int fd : wake_) {
+      if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);  // a full pipe already wakes
+    }
     g_editor = this;
     rl_readline_name = "vcs-host";
     rl_catch_signals = 0;  // Ctrl-C is the shell's (interrupt_signal)
     rl_attempted_completion_function = &TerminalLineEditor::Complete;
+    rl_getc_function = &TerminalLineEditor::NextByte;
     rl_basic_word_break_characters = " \t";
     using_history();
     stifle_history(kHistoryLength);
@@ -61,17 +69,20 @@ class TerminalLineEditor final : public LineEditor {
     rl_callback_handler_install(prompt.c_str(), &TerminalLineEditor::OnLine);
     Result result = Result::kLine;
     while (!done_) {
+      result = FeedEditor();
+      if (result != Result::kLine || done_) break;
       pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}, {InterruptDescriptor(), POLLIN, 0}};
       if (poll(fds, 3, -1) < 0) continue;  // a signal: look again
       if (fds[2].revents != 0 && TakeInterrupt()) {
-        // The typed text stays visible on its row; the next prompt starts empty.
-        rl_replace_line("", 0);
-        std::fputs("^C\n", stdout);
-        result = Result::kCancelled;
+        result = Cancel();
         break;
       }
       if (fds[1].revents != 0) PrintQueued();
-      if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) rl_callback_read_char();
+      if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !ReadTerminal()) {
+        std::fputs("\n", stdout);  // end of input (Ctrl-D typed before the editor took the terminal)
+        result = Result::kEnd;
+        break;
+      }
     }
     rl_callback_handler_remove();
     {
@@ -79,7 +90,7 @@ class TerminalLineEditor final : public LineEditor {
       reading_ = false;
     }
     PrintQueued();
-    if (result == Result::kCancelled) return result;
+    if (result != Result::kLine) return result;
     if (!got_) return Result::kEnd;
     *line = line_;
     Remember(line_);
@@ -108,6 +119,48 @@ class TerminalLineEditor final : public LineEditor {
     if (!self.got_) std::fputs("\n", stdout);  // Ctrl-D leaves the prompt's row
   }
 
+  // Hands the bytes read so far to the editor, one call at a time, until a line is done or a
+  // Ctrl-C comes among them.
+  Result FeedEditor() {
+    while (!pending_.empty() && !done_) {
+      if (pending_.front() == kCtrlC) {
+        pending_.pop_front();
+        return Cancel();
+      }
+      rl_callback_read_char();
+    }
+    return Result::kLine;
+  }
+
+  // The typed text stays visible on its row; the next prompt starts empty.
+  Result Cancel() {
+    rl_replace_line("", 0);
+    std::fputs("^C\n", stdout);
+    std::fflush(stdout);
+    TakeInterrupt();  // a Ctrl-C that came as a byte and as a signal counts once
+    return Result::kCancelled;
+  }
+
+  // false at the end of input.
+  bool ReadTerminal() {
+    char bytes[256];
+    const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (got < 0) return true;  // interrupted: poll again
+    pending_.insert(pending_.end(), bytes, bytes + got);
+    return got > 0;
+  }
+
+  // The editor's source of bytes; it may ask for more within a key sequence.
+  static int NextByte(FILE*) {
+    TerminalLineEditor& self = *g_editor;
+    while (self.pending_.empty()) {
+      if (!self.ReadTerminal()) return EOF;
+    }
+    const unsigned char byte = static_cast<unsigned char>(self.pending_.front());
+    self.pending_.pop_front();
+    return byte;
+  }
+
   static char** Complete(const char* word, int start, int) {
     rl_attempted_completion_over = 1;  // no file names when nothing fits
     TerminalLineEditor& self = *g_editor;
@@ -129,7 +182,7 @@ class TerminalLineEditor final : public LineEditor {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       char bytes[64];
-      while (read(wake_[0], bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes)) {
+      while (read(wake_[0], bytes, sizeof bytes) > 0) {
       }
       texts.swap(queued_);
     }
@@ -162,6 +215,7 @@ class TerminalLineEditor final : public LineEditor {
   std::string line_;
   std::vector<std::string> candidates_;
   std::size_t next_ = 0;
+  std::deque<char> pending_;  // read from the terminal, not yet given to the editor
 };
 
 }  // namespace

@@ -1,0 +1,184 @@
+// The shell as a person meets it: the program under a pseudo-terminal, keys typed into it and
+// its screen output read back. Every step waits for output it expects (bounded), never for a
+// fixed time.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::seconds kPatience{20};  // for a loaded machine; passing runs take far less
+
+// One run of the shell under a pty, killed at the end if it did not leave.
+class PtyShell {
+ public:
+  PtyShell(const fs::path& stateHome, const std::string& extraArguments) {
+    winsize size{};
+    size.ws_row = 40;
+    size.ws_col = 200;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+      setenv("TERM", "xterm", 1);
+      unsetenv("VCS_TRACE");
+      const std::string command = std::string("exec ") + VCS_HOST_BINARY + " --module " + VCS_MODULE_PATH + " " +
+                                  extraArguments + " shell";
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~PtyShell() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+
+  void Type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), ssize_t(keys.size())); }
+
+  // Reads until text shows up after what earlier waits consumed; false after kPatience.
+  bool WaitFor(const std::string& text) {
+    const Clock::time_point end = Clock::now() + kPatience;
+    for (;;) {
+      const std::size_t at = screen_.find(text, consumed_);
+      if (at != std::string::npos) {
+        consumed_ = at + text.size();
+        return true;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      if (left <= 0 || !ReadSome(static_cast<int>(left))) return false;
+    }
+  }
+
+  // The exit status once the program left (-1 if it did not within kPatience).
+  int Exit() {
+    const Clock::time_point end = Clock::now() + kPatience;
+    while (Clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      ReadSome(50);
+    }
+    return -1;
+  }
+
+  // Everything printed since the last wait.
+  std::string Unread() const { return screen_.substr(consumed_); }
+  const std::string& Screen() const { return screen_; }
+
+ private:
+  bool ReadSome(int milliseconds) {
+    pollfd fd{master_, POLLIN, 0};
+    if (poll(&fd, 1, milliseconds) <= 0) return true;
+    char buffer[4096];
+    const ssize_t got = read(master_, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    screen_.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  bool exited_ = false;
+  std::string screen_;
+  std::size_t consumed_ = 0;
+};
+
+class ShellPtyTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    state_ = fs::temp_directory_path() / ("vcs_host_pty_" + std::to_string(getpid()) + "_" +
+                                          testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(state_);
+    fs::create_directories(state_);
+  }
+  void TearDown() override { fs::remove_all(state_); }
+
+  fs::path state_;
+};
+
+TEST_F(ShellPtyTest, HistoryIsKeptAcrossSessionsAndRecalledWithTheUpKey) {
+  {
+    PtyShell shell(state_, "--flap-period 0");
+    ASSERT_TRUE(shell.WaitFor("vcs> "));
+    shell.Type("read PLANT1::CONVEYOR_PLC\r");
+    ASSERT_TRUE(shell.WaitFor("read: 0x00000000 S_OK, 1 row")) << shell.Screen();
+    ASSERT_TRUE(shell.WaitFor("vcs> "));
+    shell.Type("quit\r");
+    EXPECT_EQ(shell.Exit(), 0) << shell.Screen();
+  }
+  EXPECT_TRUE(fs::exists(state_ / "vcs-host" / "history"));
+  PtyShell shell(state_, "--flap-period 0");
+  ASSERT_TRUE(shell.WaitFor("vcs> "));
+  shell.Type("\x1b[A\x1b[A\r");  // two lines back: the read before the quit
+  ASSERT_TRUE(shell.WaitFor("PLANT1::CONVEYOR_PLC  0x00000000 S_OK")) << shell.Screen();
+  ASSERT_TRUE(shell.WaitFor("vcs> "));
+  shell.Type("\x04");  // Ctrl-D on an empty line ends the shell
+  EXPECT_EQ(shell.Exit(), 0) << shell.Screen();
+}
+
+TEST_F(ShellPtyTest, TabCompletesAConnectionNameAndNotificationsLeaveTheTypedLineIntact) {
+  PtyShell shell(state_, "--flap-period 100");
+  ASSERT_TRUE(shell.WaitFor("vcs> "));
+  shell.Type("subscribe PLANT1::WELD_ROBOT\r");
+  ASSERT_TRUE(shell.WaitFor("notifications follow as they come"));
+  ASSERT_TRUE(shell.WaitFor("vcs> "));
+  shell.Type("status PLANT1::PRE");
+  ASSERT_TRUE(shell.WaitFor("status PLANT1::PRE"));
+  // Two status changes arrive while the line is half typed: each is printed above it, and the
+  // line is drawn again after it.
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(shell.WaitFor("notification: ")) << shell.Screen();
+    ASSERT_TRUE(shell.WaitFor("PLANT1::WELD_ROBOT"));
+    ASSERT_TRUE(shell.WaitFor("vcs> status PLANT1::PRE")) << shell.Unread();
+  }
+  shell.Type("\t");
+  ASSERT_TRUE(shell.WaitFor("SS_PLC")) << shell.Unread();
+  shell.Type("\r");
+  ASSERT_TRUE(shell.WaitFor("status: 0x00000000 S_OK, 1 row")) << shell.Screen();
+  ASSERT_TRUE(shell.WaitFor("PLANT1::PRESS_PLC")) << shell.Screen();
+  shell.Type("quit\r");
+  EXPECT_EQ(shell.Exit(), 0) << shell.Screen();
+}
+
+TEST_F(ShellPtyTest, CtrlCCancelsTheLineOrStopsWaitingAndTheShellGoesOn) {
+  PtyShell shell(state_, "--flap-period 0 --timeout 60000");
+  ASSERT_TRUE(shell.WaitFor("vcs> "));
+  shell.Type("read PLANT1::NOT_SENT");
+  ASSERT_TRUE(shell.WaitFor("NOT_SENT"));
+  shell.Type("\x03");
+  ASSERT_TRUE(shell.WaitFor("^C")) << shell.Screen();
+  ASSERT_TRUE(shell.WaitFor("vcs> ")) << shell.Screen();
+  shell.Type("fault read late delay=30000\r");
+  ASSERT_TRUE(shell.WaitFor("will answer after 30000 ms"));
+  shell.Type("read PLANT1::PRESS_PLC\r");
+  ASSERT_TRUE(shell.WaitFor("read: still waiting for the module (Ctrl-C stops waiting)")) << shell.Screen();
+  shell.Type("\x03");
+  ASSERT_TRUE(shell.WaitFor("read: stopped waiting after")) << shell.Screen();
+  ASSERT_TRUE(shell.WaitFor("vcs> "));
+  shell.Type("plant\r");
+  ASSERT_TRUE(shell.WaitFor("connections in 3 systems")) << shell.Screen();
+  EXPECT_EQ(shell.Screen().find("NOT_SENT: "), std::string::npos);  // the cancelled line was not carried out
+  shell.Type("quit\r");
+  // The module still holds the request: the program leaves without unloading it, and says so.
+  EXPECT_EQ(shell.Exit(), 1);
+  EXPECT_NE(shell.Screen().find("leaving without unloading the module"), std::string::npos);
+}
+
+}  // namespace
