@@ -79,11 +79,9 @@ HostSession::HostSession(HmiGfx::IConnectionSource* source, HostOutput& output, 
 HostSession::~HostSession() {
   if (subscription_ != nullptr) subscription_->Unsubscribe();
   EndSubscription();
-  // Requests that ended late go now; the others stay with the module (the host then leaves
-  // without unloading it).
-  for (const Unfinished& request : unfinished_) {
-    if (request.references() == 1) request.release();
-  }
+  // The host's references on requests it stopped waiting for; one the module still holds
+  // lives on with the module's references.
+  for (const Unfinished& request : unfinished_) request.release();
 }
 
 bool HostSession::Stuck() const {

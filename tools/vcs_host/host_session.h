@@ -32,7 +32,7 @@ class HostSession {
 
   // source: held by the caller for longer than the session.
   HostSession(HmiGfx::IConnectionSource* source, HostOutput& output, Options options);
-  ~HostSession();  // ends a running subscription and releases the handle
+  ~HostSession();  // ends a running subscription, releases the handle and the unfinished requests
   HostSession(const HostSession&) = delete;
   HostSession& operator=(const HostSession&) = delete;
 

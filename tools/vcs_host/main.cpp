@@ -236,7 +236,9 @@ int Main(int argc, char** argv) {
   HostOptions options;
   CLI::App app{"vcs-host: the connection source on a simulated runtime, played by a graphics client"};
   app.fallthrough();  // the options may come before or after the mode
-  app.add_option("--module", options.modulePath, "the plug-in to load (also VCS_MODULE)")->capture_default_str();
+  app.add_option("--module", options.modulePath,
+                 "the plug-in to load; default: VCS_MODULE, else the one next to the program, in ../lib/vcs-host or "
+                 "in the build tree");
   app.add_option("--plant", options.plantFile, "a plant file (JSON); default: the built-in plant");
   app.add_flag("--json", options.json, "print one JSON object per completion and event");
   app.add_option("--trace", options.trace, "switch the module's traces on: LEVEL[,FLAG...] (or set VCS_TRACE)");

@@ -1,0 +1,59 @@
+# What "cmake --install" puts under a prefix, and the .deb that CPack builds from it:
+#   bin/vcs-host                        the host program
+#   lib/vcs-host/                       the plug-in and the stand-in libraries (a private folder)
+#   include/vcs-connection-source/host/ the host headers, for integrators who write a client
+#   lib/cmake/VcsConnectionSource/      find_package(VcsConnectionSource): ::headers and ::plugin
+#   share/man/man1/vcs-host.1, share/bash-completion/completions/vcs-host
+# Every RUNPATH is relative ($ORIGIN), so an installed tree still runs when it is copied.
+set(VCS_PRIVATE_LIBDIR lib/vcs-host)
+set(VCS_STANDIN_LIBRARIES cf_core hmi_trace norv_foundation hmi_runtime vant_toolkit sim_runtime system_source)
+
+set_target_properties(vcs-host PROPERTIES INSTALL_RPATH "$ORIGIN/../${VCS_PRIVATE_LIBDIR}")
+set_target_properties(vcs_connection_source ${VCS_STANDIN_LIBRARIES} PROPERTIES INSTALL_RPATH "$ORIGIN")
+set_target_properties(vcs_connection_source PROPERTIES EXPORT_NAME plugin)
+set_target_properties(vcs_host_headers PROPERTIES EXPORT_NAME headers)
+
+install(TARGETS vcs-host RUNTIME DESTINATION bin)
+install(TARGETS ${VCS_STANDIN_LIBRARIES} LIBRARY DESTINATION ${VCS_PRIVATE_LIBDIR})
+install(TARGETS vcs_connection_source EXPORT VcsConnectionSourceTargets LIBRARY DESTINATION ${VCS_PRIVATE_LIBDIR})
+install(TARGETS vcs_host_headers EXPORT VcsConnectionSourceTargets)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/ DESTINATION include/vcs-connection-source/host
+        FILES_MATCHING PATTERN "*.h")
+
+include(CMakePackageConfigHelpers)
+set(VCS_CONFIG_DIR lib/cmake/VcsConnectionSource)
+install(EXPORT VcsConnectionSourceTargets NAMESPACE VcsConnectionSource:: DESTINATION ${VCS_CONFIG_DIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/tools/vcs_host/package/VcsConnectionSourceConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/VcsConnectionSourceConfig.cmake INSTALL_DESTINATION ${VCS_CONFIG_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/VcsConnectionSourceConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/VcsConnectionSourceConfig.cmake
+              ${PROJECT_BINARY_DIR}/VcsConnectionSourceConfigVersion.cmake DESTINATION ${VCS_CONFIG_DIR})
+
+install(FILES ${PROJECT_SOURCE_DIR}/tools/vcs_host/package/vcs-host.bash-completion
+        DESTINATION share/bash-completion/completions RENAME vcs-host)
+
+# The man page comes from the program's own --help and --version.
+find_program(HELP2MAN help2man)
+if(HELP2MAN)
+  set(VCS_MAN_PAGE ${PROJECT_BINARY_DIR}/vcs-host.1)
+  add_custom_command(OUTPUT ${VCS_MAN_PAGE}
+    COMMAND ${HELP2MAN} --no-info --no-discard-stderr --section 1
+            --name "the connection source on a simulated runtime, played by a graphics client"
+            --include ${PROJECT_SOURCE_DIR}/tools/vcs_host/package/vcs-host.h2m
+            --output ${VCS_MAN_PAGE} $<TARGET_FILE:vcs-host>
+    DEPENDS vcs-host ${PROJECT_SOURCE_DIR}/tools/vcs_host/package/vcs-host.h2m VERBATIM)
+  add_custom_target(vcs_host_man_page ALL DEPENDS ${VCS_MAN_PAGE})
+  install(FILES ${VCS_MAN_PAGE} DESTINATION share/man/man1)
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vcs-host)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "connection source plug-in with its reference host program and a simulated runtime")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "vcs-host developers <vcs-host@localhost>")
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libedit2")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+include(CPack)
