@@ -74,6 +74,12 @@ int main(int argc, char** argv) {
     const auto layers = Count(client, status, kRequests);
     Print("status request, 1 item by REF, per request, by the layer that asked", layers, kRequests);
     Print("  by the library that allocated", Count(client, status, kRequests, true), kRequests);
+    if (const char* dump = std::getenv("VCS_ALLOC_FRAMES")) {
+      Count(client, status, 1);
+      std::FILE* out = std::fopen(dump, "w");
+      alloc_check::DumpFrames(std::getenv("VCS_ALLOC_LIBRARY") != nullptr ? std::getenv("VCS_ALLOC_LIBRARY") : kModule, out);
+      std::fclose(out);
+    }
     const double module = Of(layers, kModule) / kRequests;
     std::printf("  module: %.2f (limit %g)\n", module, statusLimit);
     if (module > statusLimit) ++failures;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <cstdio>
 #include <set>
 
 namespace alloc_check {
@@ -93,6 +94,24 @@ std::map<std::string, std::uint64_t> Classify(TAccept accept) {
 }
 
 }  // namespace
+
+void DumpFrames(const char* library, std::FILE* out) {
+  const std::size_t count = std::min(g_next.load(), kCapacity);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Stack& stack = g_stacks[i];
+    for (int f = 3; f < stack.depth; ++f) {
+      void* frame = stack.frames[static_cast<std::size_t>(f)];
+      const std::string name = LibraryOf(frame);
+      if (IsSystem(name) || IsService(name)) continue;
+      if (name == library) {
+        Dl_info info{};
+        dladdr(frame, &info);
+        std::fprintf(out, "%lx\n", static_cast<unsigned long>(static_cast<char*>(frame) - static_cast<char*>(info.dli_fbase) - 1));
+      }
+      break;
+    }
+  }
+}
 
 void StartCounting() {
   if (g_stacks == nullptr) g_stacks = static_cast<Stack*>(std::calloc(kCapacity, sizeof(Stack)));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -20,5 +21,8 @@ void StopCounting();
 std::map<std::string, std::uint64_t> Layers();
 // The same by the innermost caller's own library, the service libraries included.
 std::map<std::string, std::uint64_t> DirectLayers();
+// For profiling: one line per allocation that library asked for, the offset (hex) of its
+// innermost frame in the library, to be named with addr2line.
+void DumpFrames(const char* library, std::FILE* out);
 
 }  // namespace alloc_check

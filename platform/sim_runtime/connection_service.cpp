@@ -60,7 +60,7 @@ std::uint32_t ConnectionService::Read(Operation operation, const DynVar& identif
     for (std::uint32_t i = 0; i < identifiers.size(); ++i) {
       PerixIdentifierVar identifier = IdentifierAt(identifiers, i);
       const ConnectionModel* connection = engine_.Model().Find(identifier);
-      items->push_back({identifier, connection ? std::optional(*connection) : std::nullopt});
+      items->push_back({identifier, connection ? std::optional<ConnectionValues>(*connection) : std::nullopt});
     }
   }
   auto held = HoldReply(reply);

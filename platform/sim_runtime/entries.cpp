@@ -12,23 +12,21 @@ std::uint32_t CodeOf(bool known) { return known ? 0 : kCodeUnknownObject; }
 
 }  // namespace
 
-ConnectionValue::ConnectionValue(const ValueItem& item) : identifier_(item.identifier), known_(item.connection.has_value()) {
-  if (!known_) return;
-  const ConnectionModel& c = *item.connection;
-  status_ = std::make_unique<UIntegerVar>(c.status);
-  address_ = std::make_unique<TextVar>(c.address);
-  cycleMs_ = std::make_unique<UIntegerVar>(c.cycleMs);
-  type_ = std::make_unique<TextVar>(c.type);
-  elements_[kElementStatus] = std::make_unique<UIntegerVar>(c.status);
-  elements_[kElementInterface] = std::make_unique<TextVar>(c.interfaceName);
-  elements_[kElementDriver] = std::make_unique<UIntegerVar>(c.driver);
-  elements_[kElementParameters] = std::make_unique<TextVar>(ParametersText(c));
-  elements_[kElementEnabled] = std::make_unique<UIntegerVar>(c.enabled ? 1u : 0u);
-}
+ConnectionValues::ConnectionValues(const ConnectionModel& c)
+    : status(c.status),
+      address(c.address),
+      cycleMs(c.cycleMs),
+      type(c.type),
+      interfaceName(c.interfaceName),
+      driver(c.driver),
+      parameters(ParametersText(c)),
+      enabled(c.enabled ? 1u : 0u) {}
+
+ConnectionValue::ConnectionValue(const ValueItem& item) : identifier_(item.identifier), values_(item.values) {}
 
 std::uint32_t ConnectionValue::GetResult(std::uint32_t* code) {
   if (code == nullptr) return kCodeInvalidPointer;
-  *code = CodeOf(known_);
+  *code = CodeOf(values_.has_value());
   return 0;
 }
 
@@ -40,18 +38,28 @@ std::uint32_t ConnectionValue::GetIdentifier(PerixIdentifierVar* identifier) {
 
 std::uint32_t ConnectionValue::GetFields(UIntegerVar** numberA, TextVar** textB, UIntegerVar** numberC, TextVar** textD) {
   if (numberA == nullptr || textB == nullptr || numberC == nullptr || textD == nullptr) return kCodeInvalidPointer;
-  *numberA = status_.get();
-  *textB = address_.get();
-  *numberC = cycleMs_.get();
-  *textD = type_.get();
+  ConnectionValues* v = values_ ? &*values_ : nullptr;
+  *numberA = v != nullptr ? &v->status : nullptr;
+  *textB = v != nullptr ? &v->address : nullptr;
+  *numberC = v != nullptr ? &v->cycleMs : nullptr;
+  *textD = v != nullptr ? &v->type : nullptr;
   return 0;
 }
 
 std::uint32_t ConnectionValue::GetElementValue(std::uint32_t elementId, Variable** value) {
   if (value == nullptr) return kCodeInvalidPointer;
   // Elements are found by their own id, whatever element id the request's identifier carried.
-  const auto it = elements_.find(elementId);
-  *value = it == elements_.end() ? nullptr : it->second.get();
+  *value = nullptr;
+  if (values_) {
+    switch (elementId) {
+      case kElementStatus: *value = &values_->status; break;
+      case kElementInterface: *value = &values_->interfaceName; break;
+      case kElementDriver: *value = &values_->driver; break;
+      case kElementParameters: *value = &values_->parameters; break;
+      case kElementEnabled: *value = &values_->enabled; break;
+      default: break;
+    }
+  }
   return *value != nullptr ? 0 : kCodeUnknownObject;
 }
 

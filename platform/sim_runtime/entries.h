@@ -13,10 +13,25 @@
 
 namespace sim::detail {
 
+// What a read or status answer reports on one connection: its fields and elements as values,
+// taken from the model when the request was made.
+struct ConnectionValues {
+  explicit ConnectionValues(const ConnectionModel& connection);
+
+  UIntegerVar status;     // field A and element kElementStatus
+  TextVar address;        // field B
+  UIntegerVar cycleMs;    // field C
+  TextVar type;           // field D
+  TextVar interfaceName;  // element kElementInterface
+  UIntegerVar driver;     // element kElementDriver
+  TextVar parameters;     // element kElementParameters, "key=value;..."
+  UIntegerVar enabled;    // element kElementEnabled, 1 or 0
+};
+
 // What a read or status answer reports on one requested identifier.
 struct ValueItem {
-  PerixIdentifierVar identifier;              // as requested, element id included
-  std::optional<ConnectionModel> connection;  // empty: unknown identifier
+  PerixIdentifierVar identifier;             // as requested, element id included
+  std::optional<ConnectionValues> values;    // empty: unknown identifier
 };
 
 // A per-connection outcome of a mode or write request.
@@ -49,12 +64,8 @@ class ConnectionValue final : public RuntimeObject<Hmi::IConnectionValue> {
  private:
   ~ConnectionValue() override = default;
   PerixIdentifierVar identifier_;
-  bool known_;
-  std::unique_ptr<UIntegerVar> status_;   // field A
-  std::unique_ptr<TextVar> address_;      // field B
-  std::unique_ptr<UIntegerVar> cycleMs_;  // field C
-  std::unique_ptr<TextVar> type_;         // field D
-  std::map<std::uint32_t, std::unique_ptr<Variable>> elements_;
+  std::optional<ConnectionValues> values_;  // empty: unknown identifier; held by value, no
+                                            // allocation of its own per field
 };
 
 class ConnectionError final : public RuntimeObject<Hmi::IConnectionError> {
