@@ -15,10 +15,32 @@
 
 using cf_core_standin::ValueKind;
 
+// The bounds of an array's dimensions: a one-dimensional array, by far the most common,
+// keeps its bound inline and costs no allocation of its own.
+class ArrayBounds {
+ public:
+  void assign(const CFSAFEARRAYBOUND* first, const CFSAFEARRAYBOUND* last) {
+    count_ = static_cast<std::size_t>(last - first);
+    if (count_ == 1) {
+      single_ = *first;
+    } else {
+      many_.assign(first, last);
+    }
+  }
+  std::size_t size() const { return count_; }
+  const CFSAFEARRAYBOUND* data() const { return count_ == 1 ? &single_ : many_.data(); }
+  const CFSAFEARRAYBOUND& operator[](std::size_t d) const { return data()[d]; }
+
+ private:
+  std::size_t count_ = 0;
+  CFSAFEARRAYBOUND single_{};
+  std::vector<CFSAFEARRAYBOUND> many_;
+};
+
 struct CFSAFEARRAY {
   CFVARTYPE elementType;
   const ValueKind* kind;
-  std::vector<CFSAFEARRAYBOUND> bounds;
+  ArrayBounds bounds;
   std::uint32_t elementCount;
   std::unique_ptr<std::byte[]> data;  // elementCount * kind->size bytes; zero means "holds nothing"
   std::uint32_t locks;

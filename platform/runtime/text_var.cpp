@@ -16,7 +16,7 @@ bool TextVar::operator==(const Variable& other) const {
 
 TextVar* TextVar::clone() const { return new TextVar(*this); }
 
-std::wstring TextVar::toStdWString() const { return hmi_standin::ToWide(hmi_standin::DecodeUtf8(text_)); }
+std::wstring TextVar::toStdWString() const { return hmi_standin::DecodeUtf8ToWide(text_); }
 
 std::uint32_t TextVar::len() const { return static_cast<std::uint32_t>(hmi_standin::DecodeUtf8(text_).size()); }
 

@@ -52,20 +52,33 @@ std::u32string DecodeUtf8(std::string_view utf8) {
   return codePoints;
 }
 
+namespace {
+
+void AppendWide(std::wstring& wide, char32_t codePoint) {
+  if constexpr (sizeof(wchar_t) == 2) {
+    if (codePoint >= 0x10000) {
+      const char32_t offset = codePoint - 0x10000;
+      wide.push_back(static_cast<wchar_t>(0xD800 + (offset >> 10)));
+      wide.push_back(static_cast<wchar_t>(0xDC00 + (offset & 0x3FF)));
+      return;
+    }
+  }
+  wide.push_back(static_cast<wchar_t>(codePoint));
+}
+
+}  // namespace
+
 std::wstring ToWide(const std::u32string& codePoints) {
   std::wstring wide;
   wide.reserve(codePoints.size());
-  for (char32_t codePoint : codePoints) {
-    if constexpr (sizeof(wchar_t) == 2) {
-      if (codePoint >= 0x10000) {
-        const char32_t offset = codePoint - 0x10000;
-        wide.push_back(static_cast<wchar_t>(0xD800 + (offset >> 10)));
-        wide.push_back(static_cast<wchar_t>(0xDC00 + (offset & 0x3FF)));
-        continue;
-      }
-    }
-    wide.push_back(static_cast<wchar_t>(codePoint));
-  }
+  for (char32_t codePoint : codePoints) AppendWide(wide, codePoint);
+  return wide;
+}
+
+std::wstring DecodeUtf8ToWide(std::string_view utf8) {
+  std::wstring wide;
+  wide.reserve(utf8.size());  // never fewer bytes than wide characters
+  for (std::size_t position = 0; position < utf8.size();) AppendWide(wide, DecodeOne(utf8, position));
   return wide;
 }
 

@@ -15,5 +15,7 @@ std::u32string DecodeUtf8(std::string_view utf8);
 // Wide text of the code points: as they are where wchar_t has 32 bits, as UTF-16 with
 // surrogate pairs where it has 16.
 std::wstring ToWide(const std::u32string& codePoints);
+// The same as ToWide(DecodeUtf8(utf8)), decoded straight into the wide text.
+std::wstring DecodeUtf8ToWide(std::string_view utf8);
 
 }  // namespace hmi_standin
