@@ -79,7 +79,7 @@ class CNotificationRows {
     identifier.setElementID(0);
     CCfREF ref;
     CVantToolkit::HmiRef2CfRef(identifier, ref.Slot());
-    connectionCells[row_] = CCfSREF(ref.Get()).CopyOut();
+    connectionCells[row_] = CCfSREF(ref.Get()).Detach();
     if (const auto name = names.find(ref); name != names.end()) nameCells[row_] = name->second.CopyOut();
     ++row_;
   }

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "commands/variable_conversion.h"
+#include "values/cf_safe_array_access.h"
 #include "values/cf_variant.h"
 
 namespace HmiGfx {
@@ -51,8 +52,8 @@ struct EntryValues {
     switch (property.source) {
       case PropertySource::kNumberA: return CCfVariant(ToUInt32(numberA));
       case PropertySource::kNumberC: return CCfVariant(ToUInt32(numberC));
-      case PropertySource::kTextB: return CCfVariant::String(ToCfString(textB));
-      case PropertySource::kTextD: return CCfVariant::String(ToCfString(textD));
+      case PropertySource::kTextB: return ToStringVariant(textB);
+      case PropertySource::kTextD: return ToStringVariant(textD);
       case PropertySource::kElement: return ToVariant(Element(property.key + kElementOffset));
     }
     return CCfVariant();
@@ -68,17 +69,22 @@ CFVARIANT DetachAsVariant(CCfSafeArray& array) {
 
 }  // namespace
 
+// The key and value arrays are written in place: each element takes over its variant, so
+// no value is copied on its way into the arrays.
 void ReadColumns::WriteDetails(Hmi::IConnectionValue& entry, const ColumnData<kCount>& data,
                                std::uint32_t row) const {
   CCfSafeArray keys(CF_VT_VARIANT, 1, kPropertyCount, 0);
   CCfSafeArray values(CF_VT_VARIANT, 1, kPropertyCount, 0);
   const EntryValues entryValues(entry);
-  for (std::int32_t k = 0; k < static_cast<std::int32_t>(kPropertyCount); ++k) {
-    const Property& property = kProperties[k];
-    const CCfVariant key = CCfVariant::Int32(property.key);
-    const CCfVariant value = entryValues.ValueOf(property);
-    keys.PutElement(&k, &key.Get());
-    values.PutElement(&k, &value.Get());
+  {
+    const CCfSafeArrayAccess<CFVARIANT> keyCells(keys);
+    const CCfSafeArrayAccess<CFVARIANT> valueCells(values);
+    if (keyCells.Data() != nullptr && valueCells.Data() != nullptr) {
+      for (std::uint32_t k = 0; k < kPropertyCount; ++k) {
+        keyCells.Data()[k] = CCfVariant::Int32(kProperties[k].key).Detach();
+        valueCells.Data()[k] = entryValues.ValueOf(kProperties[k]).Detach();
+      }
+    }
   }
   Cell<CFVARIANT>(data[kKeyColumn], row) = DetachAsVariant(keys);
   Cell<CFVARIANT>(data[kValueColumn], row) = DetachAsVariant(values);

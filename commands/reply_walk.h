@@ -1,8 +1,9 @@
 // The one walk over the runtime's answer lists that every reply builder uses. It sizes the
 // reply's columns once (the entry counts of all lists plus the unresolved names), creates
 // them as one-dimensional arrays with lower bound 0, and writes row i in place through the
-// columns' data pointers: first one row per list entry, in list order and from begin to end,
-// then one row per unresolved name in key order. Lists that hold fewer entries than they
+// columns' data pointers: first one row per list entry, in list order and from begin to end
+// (the end asked for once per list: a list does not change while it is walked), then one row
+// per unresolved name in key order. Lists that hold fewer entries than they
 // announce leave no empty rows: the columns are cut to the rows written. Runs on the thread of the command, after
 // the reply sink's wait, while the command still holds the lists.
 //
@@ -76,13 +77,6 @@ class CIterator {
   Hmi::IHmiIterator<TEntry>* iterator_;
 };
 
-// The end is asked for anew before each comparison: the list decides where it ends.
-template <class TEntry>
-bool AtEnd(Hmi::IHmiCollection<TEntry>& list, const CIterator<TEntry>& position) {
-  const CIterator<TEntry> end(list.End());
-  return !end || position->IsEqual(*end);
-}
-
 }  // namespace ReplyWalkDetail
 
 // Visits the entries of a runtime list from begin to end. A null entry ends the walk, and so
@@ -90,7 +84,9 @@ bool AtEnd(Hmi::IHmiCollection<TEntry>& list, const CIterator<TEntry>& position)
 template <class TEntry, class TVisit>
 void ForEachEntry(Hmi::IHmiCollection<TEntry>& list, TVisit visit) {
   using Position = ReplyWalkDetail::CIterator<TEntry>;
-  for (Position position(list.Begin()); position && !ReplyWalkDetail::AtEnd(list, position); position->Advance()) {
+  const Position end(list.End());
+  if (!end) return;
+  for (Position position(list.Begin()); position && !position->IsEqual(*end); position->Advance()) {
     TEntry* entry = position->Current();
     if (entry == nullptr) return;
     if constexpr (std::is_void_v<std::invoke_result_t<TVisit&, TEntry&>>) {
@@ -163,8 +159,10 @@ class CRowWriter {
     CCfREF ref;
     CVantToolkit::HmiRef2CfRef(identifier, ref.Slot());
 
-    WriteCommon(ref, code);
     WriteName(ref);
+    // The row's SREF takes over the reference: no copy of it.
+    Cell<SREF>(data_[TColumns::kCommon.connection], row_) = CCfSREF::AdoptRef(ref).Detach();
+    Cell<std::uint32_t>(data_[TColumns::kCommon.code], row_) = code;
     if constexpr (requires { columns_.WriteDetails(entry, data_, row_); }) {
       if (!RuntimeFailed(code)) columns_.WriteDetails(entry, data_, row_);
     }
@@ -173,7 +171,7 @@ class CRowWriter {
 
   // An SREF holding the reference (the null REF when there is none) and the code.
   void WriteCommon(const CCfREF& ref, std::uint32_t code) {
-    Cell<SREF>(data_[TColumns::kCommon.connection], row_) = CCfSREF(ref.Get()).CopyOut();
+    Cell<SREF>(data_[TColumns::kCommon.connection], row_) = CCfSREF(ref.Get()).Detach();
     Cell<std::uint32_t>(data_[TColumns::kCommon.code], row_) = code;
   }
 

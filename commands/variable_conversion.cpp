@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "host/cf_core.h"
 #include "host/vant_toolkit.h"
 
 namespace HmiGfx {
@@ -12,10 +13,14 @@ CCfVariant ToVariant(const Variable* value) {
   return converted;
 }
 
-CCfString ToCfString(const TextVar* text) {
-  if (text == nullptr) return CCfString();
-  const std::wstring wide = text->toStdWString();
-  return CCfString(wide.c_str());
+CCfVariant ToStringVariant(const TextVar* text) {
+  const std::wstring wide = text != nullptr ? text->toStdWString() : std::wstring();
+  CCfVariant variant;
+  CFVARIANT* slot = variant.Receive();
+  if (CF_SUCCEEDED(CfCreateStringLen(wide.data(), static_cast<std::uint32_t>(wide.size()), &slot->bstrVal))) {
+    slot->vt = CF_VT_STRING;
+  }
+  return variant;
 }
 
 std::uint32_t ToUInt32(const UIntegerVar* number) { return number == nullptr ? 0 : number->value(); }

@@ -3,6 +3,8 @@
 // nothing but the handle. A plain value: one owner, no locking.
 #pragma once
 
+#include <utility>
+
 #include <cstdint>
 
 #include "host/cf_types.h"
@@ -29,6 +31,8 @@ class CCfREF {
   CFREF Get() const { return ref_; }
   // The handle slot, for a callee that stores a new REF in place; empty the wrapper first.
   CFREF& Slot() { return ref_; }
+  // Hands the handle to the caller, who then owns it; this becomes empty.
+  CFREF Detach() { return std::exchange(ref_, nullptr); }
   bool IsNull() const;  // no handle, or all six parts 0
   std::uint32_t Part(int index) const;  // 0 when there is no handle or no such part
 

@@ -45,6 +45,17 @@ CCfSREF::CCfSREF(SREF source) : sref_(source == nullptr ? MakeWithRef(nullptr) :
 
 CCfSREF::CCfSREF(CFREF source) : sref_(MakeWithRef(source)) {}
 
+CCfSREF CCfSREF::AdoptRef(CCfREF& ref) {
+  CCfSREF adopted;
+  if (CF_FAILED(CfCreateSREF(&adopted.sref_)) || adopted.sref_ == nullptr) {
+    adopted.sref_ = nullptr;
+    return adopted;
+  }
+  adopted.sref_->ref = ref.Get() != nullptr ? ref.Detach() : RefParts::CopyOrNull(nullptr);
+  if (adopted.sref_->ref == nullptr) adopted.Destroy();
+  return adopted;
+}
+
 CCfSREF::CCfSREF(const CCfSREF& other) : sref_(CopyIfAny(other.sref_)) {}
 
 CCfSREF::CCfSREF(CCfSREF&& other) noexcept : sref_(std::exchange(other.sref_, nullptr)) {}

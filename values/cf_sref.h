@@ -3,11 +3,15 @@
 // client's "no object" travels as a value. A plain value: one owner, no locking.
 #pragma once
 
+#include <utility>
+
 #include <cstdint>
 
 #include "host/cf_types.h"
 
 namespace HmiGfx {
+
+class CCfREF;
 
 class CCfSREF {
  public:
@@ -30,6 +34,11 @@ class CCfSREF {
   void SetParts(std::uint32_t p0, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4,
                 std::uint32_t p5);
   SREF Get() const { return sref_; }
+  // An SREF that takes over ref's handle instead of copying it (ref becomes empty); the null
+  // REF when ref is empty. Empty when the SREF cannot be made.
+  static CCfSREF AdoptRef(CCfREF& ref);
+  // Hands the SREF to the caller, who then owns it; this becomes empty.
+  SREF Detach() { return std::exchange(sref_, nullptr); }
 
  private:
   void Destroy();

@@ -206,7 +206,7 @@ TEST_F(ReplyWalkTest, RowsFollowTheListsThenTheUnresolvedNamesInKeyOrder) {
     EXPECT_EQ(list->CountsAsked(), 1) << "each list is counted once";
     EXPECT_EQ(list->References(), 0u);
   }
-  EXPECT_EQ(listA.EndsAsked(), 3) << "the end is asked for before each comparison";
+  EXPECT_EQ(listA.EndsAsked(), 1) << "the end is asked for once per list";
 }
 
 TEST_F(ReplyWalkTest, AWalkLongerThanItsCountStopsAtTheCountedRows) {
