@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -176,14 +177,24 @@ class CRowWriter {
   }
 
   void WriteName(const CCfREF& ref) {
-    const auto found = names_.find(ref);
+    const auto found = FindName(ref);
     if (found == names_.end() && !TColumns::kCommon.emptyNameWhenUnknown) return;
     const CCfString name = found == names_.end() ? CCfString() : found->second;
     Cell<CFSTR>(data_[TColumns::kCommon.name], row_) = name.CopyOut();
   }
 
+  // The runtime answers in request order, and a request often names its connections in the
+  // names map's own order: the entry after the one found last is tried first.
+  NamesMap::const_iterator FindName(const CCfREF& ref) {
+    if (nextName_ != names_.end() && !(ref < nextName_->first) && !(nextName_->first < ref)) return nextName_++;
+    const auto found = names_.find(ref);
+    nextName_ = found == names_.end() ? found : std::next(found);
+    return found;
+  }
+
   const TColumns& columns_;
   const NamesMap& names_;
+  NamesMap::const_iterator nextName_ = names_.begin();
   const ColumnData<TColumns::kCount>& data_;
   const std::uint32_t listRows_;  // rows announced by the lists' entry counts
   const std::uint32_t rows_;      // all rows: those and the unresolved names
