@@ -76,9 +76,26 @@ std::wstring ToWide(const std::u32string& codePoints) {
 }
 
 std::wstring DecodeUtf8ToWide(std::string_view utf8) {
-  std::wstring wide;
-  wide.reserve(utf8.size());  // never fewer bytes than wide characters
-  for (std::size_t position = 0; position < utf8.size();) AppendWide(wide, DecodeOne(utf8, position));
+  // Never more wide characters than bytes: written in place, then cut to what was written.
+  std::wstring wide(utf8.size(), L'\0');
+  std::size_t written = 0;
+  for (std::size_t position = 0; position < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[position]);
+    if (byte < 0x80) {  // the common case, one byte one character
+      wide[written++] = static_cast<wchar_t>(byte);
+      ++position;
+      continue;
+    }
+    const char32_t codePoint = DecodeOne(utf8, position);
+    if (sizeof(wchar_t) == 2 && codePoint >= 0x10000) {  // a 4-byte sequence: two units fit
+      const char32_t offset = codePoint - 0x10000;
+      wide[written++] = static_cast<wchar_t>(0xD800 + (offset >> 10));
+      wide[written++] = static_cast<wchar_t>(0xDC00 + (offset & 0x3FF));
+    } else {
+      wide[written++] = static_cast<wchar_t>(codePoint);
+    }
+  }
+  wide.resize(written);
   return wide;
 }
 
