@@ -69,8 +69,8 @@ class Reader final : public HmiGfx::IConnectionReadReply {
   CFRESULT OnReadComplete(CFVARIANT, CFVARIANT, CFVARIANT, CFVARIANT, CFVARIANT, CFVARIANT) override { return CF_S_OK; }
 };
 
-// Allocations per row of building a read answer of rows rows and handing it over.
-double ReadAnswerPerRow(std::uint32_t rows) {
+// Allocations of building a read answer of rows rows and handing it over.
+std::uint64_t ReadAnswerAllocations(std::uint32_t rows) {
   const bench::ReadInputs inputs(rows);
   Reader reader;
   const HmiGfx::ReadCallbackChannel channel(&reader);
@@ -86,13 +86,20 @@ double ReadAnswerPerRow(std::uint32_t rows) {
   alloc_check::StopCounting();
   std::uint64_t total = 0;
   for (const auto& [layer, count] : alloc_check::DirectLayers()) total += count;
-  if (const char* dump = std::getenv("VCS_ALLOC_ANSWER_FRAMES")) {
-    Print("  read answer per row, by the library that allocated", alloc_check::DirectLayers(), rows);
+  if (const char* dump = std::getenv("VCS_ALLOC_ANSWER_FRAMES"); dump != nullptr && rows >= 1000) {
+    Print("  read answer, per row, by the library that allocated", alloc_check::DirectLayers(), rows);
     std::FILE* out = std::fopen(dump, "w");
     alloc_check::DumpFrames("program", out);
     std::fclose(out);
   }
-  return static_cast<double>(total) / rows;
+  return total;
+}
+
+// Per row: the difference between two sizes, so that what an answer costs once does not count.
+double ReadAnswerPerRow(std::uint32_t small, std::uint32_t large) {
+  const std::uint64_t few = ReadAnswerAllocations(small);
+  const std::uint64_t many = ReadAnswerAllocations(large);
+  return static_cast<double>(many - std::min(many, few)) / (large - small);
 }
 
 double Of(const std::map<std::string, std::uint64_t>& layers, const char* layer) {
@@ -145,8 +152,9 @@ int main(int argc, char** argv) {
     Print("read of connections by REF through the plug-in, per row (1000 rows less 100 rows), with the "
           "resolution of the items, by the layer that asked",
           rows, kLarge - kSmall);
-    const double perRow = ReadAnswerPerRow(kLarge);
-    std::printf("read answer of %u rows with its hand-over, per row: %.2f (limit %g)\n", kLarge, perRow, rowLimit);
+    const double perRow = ReadAnswerPerRow(kSmall, kLarge);
+    std::printf("read answer with its hand-over, per row (%u rows less %u rows): %.2f (limit %g)\n", kLarge, kSmall,
+                perRow, rowLimit);
     if (perRow > rowLimit) ++failures;
     if (client.callback.Failures() != 0) {
       std::printf("a request failed\n");
