@@ -17,8 +17,10 @@
 #include "commands/runtime_service.h"
 #include "host/vant_toolkit.h"
 #include "module/allocation.h"
+#include "module/background_work.h"
 #include "module/wait_limit.h"
 #include "replies/name_id_reply.h"
+#include "threading/thread_command_lambda.h"
 #include "tracing/trace.h"
 #include "tracing/trace_unit.h"
 #include "values/cf_ptr.h"
@@ -72,18 +74,32 @@ void ForEachObject(const std::vector<CCfPtr<Hmi::INameObjectList>>& lists, TVisi
 CConnectionSourceBroker::CConnectionSourceBroker() {
   ReadWaitLimitFromEnvironment();
   thread_.Start(L"ConnectionTread");
+  LearnWorkerThread();
 }
 
-// Commands still running finish before the resolver and the cookie set go; the queued
-// ones are released without running.
-CConnectionSourceBroker::~CConnectionSourceBroker() { thread_.Stop(true); }
+// Every request accepted before the last component went still runs and completes; only
+// then does the worker stop, before the resolver and the cookie set go.
+CConnectionSourceBroker::~CConnectionSourceBroker() {
+  thread_.Drain();
+  thread_.Stop(true);
+}
+
+// The callable keeps the broker's address only: the broker waits for its worker before it goes.
+void CConnectionSourceBroker::LearnWorkerThread() {
+  thread_.Post(NewObject<HmiShd::CThreadCommandLambda>([this] { workerId_.store(std::this_thread::get_id()); }));
+}
 
 std::uint32_t CConnectionSourceBroker::AddRef() { return count_.Increment(); }
 
 std::uint32_t CConnectionSourceBroker::Release() {
   const std::uint32_t remaining = count_.Decrement();
-  if (remaining == 0) delete this;
-  return remaining;
+  if (remaining != 0) return remaining;
+  if (workerId_.load() == std::this_thread::get_id()) {
+    RunInBackground([this] { delete this; });
+  } else {
+    delete this;
+  }
+  return 0;
 }
 
 std::uint32_t CConnectionSourceBroker::RegisterClient() {

@@ -6,9 +6,11 @@
 // operations may be called from any client thread at once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "host/cf_connection_source.h"
 #include "module/atomic_ref_count.h"
@@ -29,7 +31,13 @@ class CConnectionSourceBroker {
   CConnectionSourceBroker& operator=(const CConnectionSourceBroker&) = delete;
 
   virtual std::uint32_t AddRef();
-  virtual std::uint32_t Release();  // destroys the broker at 0
+  // Destroys the broker at 0: on the calling thread, which waits for the worker to finish
+  // the queued requests and end; on a thread of the module's own when the caller is the
+  // broker's worker itself, which cannot wait for itself.
+  virtual std::uint32_t Release();
+  // Whether the caller holds the only reference (the components change the count only
+  // under the broker lock).
+  bool IsLastReference() const { return count_.Value() == 1; }
 
   // Cookies run 0, 1, 2, ... within one broker's life and are never reused by it.
   std::uint32_t RegisterClient();
@@ -62,7 +70,8 @@ class CConnectionSourceBroker {
   static void ReportReadFailure(IConnectionReadReply* pReadCB, CFRESULT code);
 
  protected:
-  // Stops the worker thread, waiting for it, before anything else goes.
+  // Lets the worker run every request queued so far (each ends with its one completion),
+  // then stops the worker thread, waiting for it, before anything else goes.
   virtual ~CConnectionSourceBroker();
 
  private:
@@ -75,12 +84,15 @@ class CConnectionSourceBroker {
   bool FindConnectionsByName(const CFVARIANT& SystemIdArray, CFSTR NameFilter, IConnectionReadReply* pReadCB,
                              NamesMap& names, UnresolvedNamesMap& unresolvedSystems, DynVar& identifiers);
   static bool EndWithFailure(IConnectionReadReply* pReadCB, CFRESULT code);
+  // The worker reports its thread with its first command.
+  void LearnWorkerThread();
 
   std::recursive_mutex lock_;  // guards nextCookie_ and cookies_
   CCfAtomicRefCount count_;
   std::uint32_t nextCookie_ = 0;
   std::set<std::uint32_t> cookies_;
   CVantHelper resolver_;
+  std::atomic<std::thread::id> workerId_{};  // the worker, once it has run its first command
   HmiShd::CThread thread_;  // last: it goes first, after the destructor has stopped it
 };
 

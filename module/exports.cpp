@@ -4,6 +4,7 @@
 
 #include "host/cf_module.h"
 #include "module/connection_source_module.h"
+#include "module/module_exit.h"
 #include "module/process_objects.h"
 
 #if defined(_WIN32)
@@ -16,9 +17,12 @@ extern "C" {
 
 VCS_EXPORT CFRESULT CfInitModule() { return HmiGfx::TheModule().InitModule(); }
 
+// The host may unload the library as soon as this returns 0: see module/module_exit.h.
 VCS_EXPORT CFRESULT CfExitModule() {
   HmiGfx::TheModule().ReleaseRegistry();
-  return HmiGfx::TheModule().ExitModule();
+  const CFRESULT quiet = HmiGfx::QuiesceModule();
+  const CFRESULT exited = HmiGfx::TheModule().ExitModule();
+  return CF_FAILED(quiet) ? quiet : exited;
 }
 
 // The class id is looked at before anything else: a missing or foreign one is no class of

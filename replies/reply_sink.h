@@ -10,6 +10,7 @@
 #include "host/norv_foundation.h"
 #include "module/atomic_ref_count.h"
 #include "module/interface_table.h"
+#include "replies/live_sinks.h"
 #include "replies/runtime_result.h"
 #include "tracing/trace.h"
 #include "tracing/trace_unit.h"
@@ -51,12 +52,15 @@ class CReplySink : public TInterface {
 
  protected:
   CReplySink(const UuidVar& ownInterfaceId, TraceUnit unit)
-      : event_(NorvCreateEvent(0, 0, nullptr)), ownInterfaceId_(ownInterfaceId), unit_(unit) {}
+      : event_(NorvCreateEvent(0, 0, nullptr)), ownInterfaceId_(ownInterfaceId), unit_(unit) {
+    SinkMade();
+  }
 
   // Lists first, in list order, then the event; a sink may do both earlier in its own order.
   ~CReplySink() override {
     ReleaseLists();
     DestroyEvent();
+    SinkGone();
   }
 
   // One part of an answer that brings a list. A failure result keeps no list.

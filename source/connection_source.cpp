@@ -75,11 +75,21 @@ void CConnectionSource::AttachToBroker() {
 
 // The last component's release destroys the broker, which stops the worker thread.
 void CConnectionSource::DetachFromBroker() {
-  std::lock_guard<std::recursive_mutex> guard(BrokerLock());
   if (broker_ == nullptr) return;
-  broker_->UnregisterClient(clientCookie_);
-  CConnectionSourceBroker*& slot = BrokerSlot();
-  if (broker_->Release() == 0 && slot == broker_) slot = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> guard(BrokerLock());
+    broker_->UnregisterClient(clientCookie_);
+    if (!broker_->IsLastReference()) {
+      broker_->Release();
+      return;
+    }
+    CConnectionSourceBroker*& slot = BrokerSlot();
+    if (slot == broker_) slot = nullptr;
+  }
+  // The last reference goes outside the lock: the broker then finishes the requests queued
+  // for it and waits for its worker, while other threads (its worker's callbacks among them)
+  // go on making, using and releasing components.
+  broker_->Release();
 }
 
 std::uint32_t CConnectionSource::AddRef() { return count_.Increment(); }

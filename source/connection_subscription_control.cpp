@@ -4,6 +4,7 @@
 #include "commands/connection_status_subscribe_command.h"
 #include "commands/item_checks.h"
 #include "source/argument_checks.h"
+#include "source/open_subscriptions.h"
 #include "host/vant_toolkit.h"
 #include "module/interface_table.h"
 #include "resolution/name_maps.h"
@@ -15,10 +16,13 @@ namespace HmiGfx {
 
 CConnectionSubscriptionControl::CConnectionSubscriptionControl(Hmi::ITagSubscription* target,
                                                                CConnectionStatusSubscribeCommand* command)
-    : target_(target), command_(command) {}
+    : target_(target), command_(command) {
+  if (target_) RegisterOpenSubscription(this, target_.get(), command_.get());
+}
 
 CConnectionSubscriptionControl::~CConnectionSubscriptionControl() {
   if (!ended_.load()) EndSubscription();
+  ForgetOpenSubscription(this);
 }
 
 std::uint32_t CConnectionSubscriptionControl::AddRef() { return count_.Increment(); }
@@ -54,7 +58,10 @@ CFRESULT CConnectionSubscriptionControl::Unsubscribe() {
 // runtime delivering, but nothing it delivers reaches the client any more.
 bool CConnectionSubscriptionControl::EndSubscription() {
   const bool accepted = target_ && !RuntimeFailed(target_->End());
-  if (accepted) ended_.store(true);
+  if (accepted) {
+    ended_.store(true);
+    ForgetOpenSubscription(this);
+  }
   if (command_) command_->DetachClient();
   return accepted;
 }

@@ -1,10 +1,51 @@
 #include "threading/thread.h"
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <utility>
+
 #include "host/cf_core.h"
+#include "module/allocation.h"
 #include "threading/thread_command.h"
+#include "threading/thread_command_lambda.h"
 #include "values/cf_string.h"
 
 namespace HmiShd {
+namespace {
+
+// Passed once the drain's marker command is gone, whether the worker ran it or it was
+// released unexecuted.
+class CDrainSignal {
+ public:
+  void Pass() {
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      passed_ = true;
+    }
+    passed_changed_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    passed_changed_.wait(lock, [this] { return passed_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable passed_changed_;
+  bool passed_ = false;  // guarded by mutex_
+};
+
+// Held only by the marker's callable: its end passes the signal.
+struct DrainMark {
+  explicit DrainMark(std::shared_ptr<CDrainSignal> signal) : signal(std::move(signal)) {}
+  DrainMark(const DrainMark&) = delete;
+  DrainMark& operator=(const DrainMark&) = delete;
+  ~DrainMark() { signal->Pass(); }
+  std::shared_ptr<CDrainSignal> signal;
+};
+
+}  // namespace
 
 CThread::CThread() : CThread(CLSID_CfThreadObject) {}
 
@@ -55,6 +96,19 @@ CFRESULT CThread::Start(const wchar_t* name) {
   const CFRESULT result = threadObject_->Start(threadName.GetCFSTR());
   if (CF_SUCCEEDED(result)) started_ = true;
   return result;
+}
+
+void CThread::Drain() {
+  if (!threadObject_ || !started_) return;
+  const auto signal = std::make_shared<CDrainSignal>();
+  {
+    auto mark = std::make_shared<DrainMark>(signal);
+    CThreadCommandLambda* marker = HmiGfx::NewObject<CThreadCommandLambda>([mark] {});
+    if (marker == nullptr) return;
+    mark.reset();  // the marker holds the only one now
+    Post(marker);
+  }
+  signal->Wait();
 }
 
 void CThread::Stop() { Stop(false); }

@@ -38,6 +38,9 @@ class CThread {
   CFRESULT Start(const wchar_t* name);
   // wait: return only once the thread has ended and no command runs any more.
   void Stop(bool wait);
+  // Returns once every command posted before has run, the worker running them in posting
+  // order; at once when no worker runs. Never on the worker itself.
+  void Drain();
 
   bool HasThreadObject() const { return static_cast<bool>(threadObject_); }
 

@@ -1,0 +1,43 @@
+#include "module/module_exit.h"
+
+#include <chrono>
+#include <thread>
+
+#include "host/norv_foundation.h"
+#include "module/background_work.h"
+#include "module/wait_limit.h"
+#include "replies/live_sinks.h"
+#include "source/open_subscriptions.h"
+#include "tracing/trace.h"
+
+namespace HmiGfx {
+namespace {
+
+// How long the exit waits for the runtime to give back sinks when the host set no wait limit:
+// long enough for ended subscriptions to finish their queued deliveries, short enough that a
+// runtime that lost an answer does not wedge the host's shutdown.
+constexpr std::chrono::milliseconds kExitGrace{2000};
+// The runtime's last release of a sink still has to return through the module's code after
+// the count has reached 0; a moment's wait lets that return finish before the host unloads.
+constexpr std::chrono::milliseconds kReturnGrace{5};
+
+std::chrono::milliseconds SinkWait() {
+  const std::uint32_t limit = WaitLimitMs();
+  return limit == NORV_INFINITE ? kExitGrace : std::chrono::milliseconds(limit);
+}
+
+}  // namespace
+
+CFRESULT QuiesceModule() {
+  EndOpenSubscriptions();
+  WaitForBackgroundWork();
+  if (WaitUntilNoSinks(SinkWait())) {
+    std::this_thread::sleep_for(kReturnGrace);
+    return CF_S_OK;
+  }
+  Tracing::WriteLevel(Tracing::kLevelFailure, "%1: the runtime still holds %2 sinks of the module",
+                      Tracing::Arg::Text("CfExitModule"), Tracing::Arg::U32(LiveSinks()));
+  return CF_R_FAIL;
+}
+
+}  // namespace HmiGfx
