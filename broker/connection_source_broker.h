@@ -1,6 +1,7 @@
 // CConnectionSourceBroker: the one object of the process that turns the components' requests
-// into work. The first component creates it and the last one's release destroys it, both under
-// the broker lock (module/process_objects.h). It hands out client cookies, owns the worker
+// into work. The first component creates it under the broker lock (module/process_objects.h);
+// the last one's release detaches it from the slot under that lock and ends it outside the
+// lock, after its worker has run every queued request. It hands out client cookies, owns the worker
 // thread "ConnectionTread" and posts one command per request to it; a subscription and the
 // name query of a name-filtered read run on the calling client thread instead. Request
 // operations may be called from any client thread at once.

@@ -28,7 +28,8 @@ inline const CCallChecksFlags& CallChecksFlags() { return g_callChecksFlags; }
 const CModuleTraceFlags& ModuleTraceFlags();
 
 // Recursive: held around the broker's creation, client registration and unregistration and
-// the broker's last release, which may reach back into code that takes it again.
+// the emptying of the slot, which may reach back into code that takes it again. Never held
+// while a broker ends: its worker's callbacks may make and release components meanwhile.
 std::recursive_mutex& BrokerLock();
 // The one broker, null while none exists. Guarded by BrokerLock().
 CConnectionSourceBroker*& BrokerSlot();

@@ -73,7 +73,8 @@ void CConnectionSource::AttachToBroker() {
   clientCookie_ = broker_->RegisterClient();
 }
 
-// The last component's release destroys the broker, which stops the worker thread.
+// Each component gives back its broker reference under the lock; the last one empties the
+// slot there, so that the next component makes a new broker.
 void CConnectionSource::DetachFromBroker() {
   if (broker_ == nullptr) return;
   {

@@ -1,8 +1,9 @@
 // CConnectionSource: the component that a graphics client creates through the class factory
 // and holds through IConnectionSource. Each object is one client of the process-wide broker:
 // its construction makes sure the broker exists and registers with it, its destruction
-// unregisters (both under the broker lock). Client operations may come from any thread at
-// once; they check their arguments and hand valid calls to the broker with the cookie.
+// unregisters (both under the broker lock; the last one ends the broker after leaving the
+// lock). Client operations may come from any thread at once; they check their arguments and
+// hand valid calls to the component's own broker with the cookie.
 #pragma once
 
 #include <cstdint>

@@ -142,6 +142,25 @@ TEST_F(WaitLimitTest, SubscriptionWithoutConfirmationFailsOnce) {
   ExpectNextRequestRuns(*source);
 }
 
+// The confirmation comes after Subscribe gave up: the subscription is ended at once and its
+// first values reach nobody.
+TEST_F(WaitLimitTest, LateConfirmedSubscriptionIsEndedAndStaysSilent) {
+  SetLimit("30");
+  HmiGfx::IConnectionSource* source = NewSource();
+  Inject(Operation::SubscribeTags, sim_test::Late(120ms));
+  const Variant items = ByRef({kPlant1Plc1});
+  HmiGfx::IConnectionSourceSubscription* handle = nullptr;
+  ASSERT_EQ(source->Subscribe(items.Get(), client_->Notification(), &handle), 0u);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(client_->References(), 1u) << "the failed subscription let its client go";
+  const std::vector<Completion> calls = SettledCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].Result(), CF_R_FAIL);
+  EXPECT_EQ(Calls(Operation::SubscriptionEnd).size(), 1u) << "the late confirmation was ended";
+  EXPECT_EQ(Sim().Counts().activeSubscriptions, 0);
+  EXPECT_EQ(handle->Release(), 0u);
+}
+
 TEST_F(WaitLimitTest, WithoutLimitTheModuleWaitsForTheLateAnswer) {
   for (const char* setting : {"", "0", "none"}) {
     SCOPED_TRACE(setting);

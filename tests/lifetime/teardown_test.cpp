@@ -146,15 +146,19 @@ TEST_F(TeardownTest, WorkerCallbackMayMakeComponentsWhileTheLastOneIsReleased) {
 // The client lets its last component go from inside that component's own completion, on the
 // worker; the requests behind it still complete, and the module's exit waits for the worker.
 TEST_F(TeardownTest, LastComponentReleasedFromItsOwnCallbackOnTheWorker) {
-  IConnectionSource* source = MakeSource();
+  IConnectionSource* source = MakeSource();  // the reference the callback lets go
   ASSERT_NE(source, nullptr);
+  source->AddRef();  // the test's own while it posts
   StatusProbe probe;
   probe.action_ = [&](std::uint32_t call) {
     if (call == 1) {
       EXPECT_EQ(source->Release(), 0u);
     }
   };
+  // The first answer comes late, so that the callback's release is the last one.
+  Inject(sim::Operation::ReadStatus, sim_test::Late(60ms));
   for (int i = 0; i < 5; ++i) ASSERT_EQ(AskStatus(*source, &probe), 0u);
+  EXPECT_EQ(source->Release(), 1u);
 
   for (auto deadline = std::chrono::steady_clock::now() + 5s; probe.Calls() < 5;) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "requests queued behind the release were dropped";
