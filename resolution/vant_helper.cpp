@@ -144,11 +144,12 @@ CFRESULT CVantHelper::AddArrayItems(std::uint32_t kind, CFSAFEARRAY* items, RefL
 
   const auto* elements = static_cast<const SREF*>(data);
   std::vector<CCfString> pending;
+  const std::size_t firstReference = refs.size();
   for (std::uint32_t i = 0; i < count; ++i) {
     const SREF item = elements[i];
     if (item == nullptr) continue;
     if (item->ref != nullptr) {
-      AddReferenceItem(kind, item->ref, refs, unresolved, names);
+      refs.emplace_back(item->ref);
       result = CF_S_OK;
     } else if (item->name != nullptr) {
       pending.push_back(PrepareName(CCfString::FromCFSTR(item->name), systemNames));
@@ -157,9 +158,37 @@ CFRESULT CVantHelper::AddArrayItems(std::uint32_t kind, CFSAFEARRAY* items, RefL
   }
   CfSafeArrayUnaccessData(items);
 
+  NameReferences(kind, refs, firstReference, unresolved, names);
   // What the name service does with the names does not change the result.
   if (!pending.empty()) LookUpPendingNames(pending, refs, unresolved, names);
   return result;
+}
+
+// The names of refs[first...] in one request to the plug-in, element i of its answer the name
+// of reference i; a reference it gives no name for is recorded with an empty one. Without the
+// plug-in each reference is looked up (and its failure reported) on its own.
+void CVantHelper::NameReferences(std::uint32_t kind, const RefList& refs, std::size_t first,
+                                 UnresolvedNamesMap& unresolved, NamesMap& names) {
+  if (first == refs.size()) return;
+  if (!ValidateSystemSource() || refs.size() - first == 1) {
+    for (std::size_t i = first; i < refs.size(); ++i) AddToMaps(refs[i], GetNameFromId(kind, refs[i]), unresolved, names);
+    return;
+  }
+  std::vector<CCfVariant> ids;
+  ids.reserve(refs.size() - first);
+  for (std::size_t i = first; i < refs.size(); ++i) ids.emplace_back(refs[i]);
+  CCfPtr<ICfArrayVariant> request;
+  CreateArrayVariant(ids, request.OutPtr());
+  CCfPtr<ICfArrayVariant> answer;
+  if (request && CF_FAILED(systemSource_->ResolveIds(kind, request.get(), answer.OutPtr()))) answer.Release();
+  for (std::size_t i = first; i < refs.size(); ++i) {
+    CCfVariant name;
+    if (answer) answer->GetAt(static_cast<std::uint32_t>(i - first), name.Receive());
+    if (name.Type() != CF_VT_EMPTY && name.Type() != CF_VT_STRING && CF_FAILED(name.ChangeType(CF_VT_STRING))) {
+      name = CCfVariant();
+    }
+    AddToMaps(refs[i], name.Type() == CF_VT_STRING ? CCfString(name.Get()) : CCfString(), unresolved, names);
+  }
 }
 
 void CVantHelper::AddReferenceItem(std::uint32_t kind, CFREF ref, RefList& refs, UnresolvedNamesMap& unresolved,

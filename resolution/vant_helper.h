@@ -68,6 +68,8 @@ class CVantHelper {
                          NamesMap& names, bool systemNames);
   void AddReferenceItem(std::uint32_t kind, CFREF ref, RefList& refs, UnresolvedNamesMap& unresolved,
                         NamesMap& names);
+  void NameReferences(std::uint32_t kind, const RefList& refs, std::size_t first, UnresolvedNamesMap& unresolved,
+                      NamesMap& names);
   void LookUpPendingNames(const std::vector<CCfString>& pending, RefList& refs, UnresolvedNamesMap& unresolved,
                           NamesMap& names);
   CCfPtr<CNameIdReply> AskNameService(const std::vector<TextVar>& names);

@@ -84,6 +84,20 @@ TEST_F(VantHelperTest, ArrayTakesReferencesFirstAndLooksNamesUpInOneRequest) {
   EXPECT_EQ(lookups[0].kinds, (std::vector<std::uint32_t>{34, 34})) << "the name service always gets kind 34";
 }
 
+TEST_F(VantHelperTest, TheReferencesOfAnArrayAreNamedTogetherAndAnUnknownOneGetsAnEmptyName) {
+  const RefWords unknown{1, 20, 999, 0, 0, 0};
+  const CCfVariant items =
+      ArrayOf({RefItem(IdParts(kPlant2Scanner)), RefItem(unknown), RefItem(IdParts(kPlant1Plc1))});
+  const Outcome outcome = Resolve(Helper(), kConnectionKind, items, false);
+  EXPECT_EQ(outcome.result, 0u);
+  EXPECT_EQ(outcome.refs, (std::vector<RefWords>{IdParts(kPlant2Scanner), unknown, IdParts(kPlant1Plc1)}));
+  EXPECT_EQ(outcome.names, (std::map<std::string, RefWords>{{kPlant2Scanner, IdParts(kPlant2Scanner)},
+                                                         {"", unknown},
+                                                         {kPlant1Plc1, IdParts(kPlant1Plc1)}}))
+      << "each name belongs to its own reference, whatever the others give";
+  EXPECT_TRUE(outcome.unresolved.empty());
+}
+
 TEST_F(VantHelperTest, BatchNamesTakeTheSystemNameFlagAndUnknownNamesAreUnresolvedEitherWay) {
   // The two ways a name service may treat a name it does not know give the same outcome.
   struct Case {
