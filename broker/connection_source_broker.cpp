@@ -156,19 +156,19 @@ CFRESULT CConnectionSourceBroker::PostCommand(const char* function, HmiShd::CThr
 CFRESULT CConnectionSourceBroker::GetConnectionStatus(std::uint32_t lClientCookie, CFVARIANT ItemsIDArray,
                                                       IConnectionStatusReadReply* pReplyCB) {
   if (!CheckClient(kGetConnectionStatus, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
-  return PostCommand(kGetConnectionStatus, NewObject<CConnectionStatusCommand>(ItemsIDArray, pReplyCB));
+  return PostCommand(kGetConnectionStatus, WithSystemSource(NewObject<CConnectionStatusCommand>(ItemsIDArray, pReplyCB)));
 }
 
 CFRESULT CConnectionSourceBroker::SetConnectionMode(std::uint32_t lClientCookie, CFVARIANT ItemIDArray,
                                                     std::uint32_t Mode, IConnectionModeChangeReply* pReplyCB) {
   if (!CheckClient(kSetConnectionMode, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
-  return PostCommand(kSetConnectionMode, NewObject<CConnectionModeCommand>(ItemIDArray, Mode, pReplyCB));
+  return PostCommand(kSetConnectionMode, WithSystemSource(NewObject<CConnectionModeCommand>(ItemIDArray, Mode, pReplyCB)));
 }
 
 CFRESULT CConnectionSourceBroker::SetAddress(std::uint32_t lClientCookie, SREF ConnectionId, CFSTR Address,
                                              IConnectionChangeReply* pReplyCB) {
   if (!CheckClient(kSetAddress, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
-  return PostCommand(kSetAddress, NewObject<CConnectionAddressComand>(ConnectionId, Address, pReplyCB));
+  return PostCommand(kSetAddress, WithSystemSource(NewObject<CConnectionAddressComand>(ConnectionId, Address, pReplyCB)));
 }
 
 // A key or value that is no array travels as an array of one variant.
@@ -179,7 +179,7 @@ CFRESULT CConnectionSourceBroker::ChangeConnParameters(std::uint32_t lClientCook
   const CCfSafeArray keys(ItemKeyArray);
   const CCfSafeArray values(ItemValueArray);
   return PostCommand(kChangeConnParameters,
-                     NewObject<CChangeConnCommand>(ConnectionId, keys, values, pReplyCB));
+                     WithSystemSource(NewObject<CChangeConnCommand>(ConnectionId, keys, values, pReplyCB)));
 }
 
 // What the resolver could not convert is left out; the read command reports what it got.

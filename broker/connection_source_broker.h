@@ -80,6 +80,13 @@ class CConnectionSourceBroker {
   bool CheckClient(const char* function, std::uint32_t lClientCookie);
   // Posts a command made with new (null when the allocation failed).
   CFRESULT PostCommand(const char* function, HmiShd::CThreadCommand* command);
+  // A new command (null when it could not be made) that shares the broker's system-source
+  // plug-in: the plug-in is obtained once for the broker's life, not once per request.
+  template <class TCommand>
+  TCommand* WithSystemSource(TCommand* command) {
+    if (command != nullptr) command->ShareSystemSource(resolver_);
+    return command;
+  }
   // The name query of the name-filtered read: the connections found, and the designations of
   // systems that named none. False once a failure has gone to ReportReadFailure.
   bool FindConnectionsByName(const CFVARIANT& SystemIdArray, CFSTR NameFilter, IConnectionReadReply* pReadCB,

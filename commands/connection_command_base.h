@@ -31,6 +31,10 @@ class CConnectionCommandBase : public HmiShd::CThreadCommand {
   // one is given; the references are taken over and destroyed at the end.
   static void AppendHostIds(DynVar& hostList, RefList refs, std::optional<std::uint32_t> elementId = std::nullopt);
 
+  // The command's resolver uses the system-source plug-in that resolver holds (its creator's),
+  // instead of obtaining one of its own.
+  void ShareSystemSource(CVantHelper& resolver) { resolver_.UseSystemSourceOf(resolver); }
+
  protected:
   CConnectionCommandBase() = default;
   // The resolver goes first, then the names map, then the unresolved-names map.

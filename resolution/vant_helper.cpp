@@ -50,6 +50,14 @@ bool CVantHelper::ValidateSystemSource() {
   return AcquireSystemSource();
 }
 
+void CVantHelper::UseSystemSourceOf(CVantHelper& source) {
+  if (&source == this || !source.ValidateSystemSource()) return;
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (sourceHeld_.load(std::memory_order_relaxed)) return;
+  systemSource_ = source.systemSource_;  // written once there, before its sourceHeld_
+  sourceHeld_.store(true, std::memory_order_release);
+}
+
 // Runs under lock_. The plug-in registered under the key is the system source itself.
 bool CVantHelper::AcquireSystemSource() {
   const CCfString key(L"SystemSource");

@@ -35,6 +35,10 @@ class CVantHelper {
 
   // True when the plug-in is held afterwards. A failed attempt is not remembered.
   bool ValidateSystemSource();
+  // Holds the plug-in that source holds (obtaining it there first when needed), so that the
+  // resolvers of many requests share one plug-in instead of asking for it each time. Nothing
+  // when source cannot obtain it or this one holds one already.
+  void UseSystemSourceOf(CVantHelper& source);
   // A null reference when the name is not known or the plug-in is missing.
   CCfREF GetIdFromName(std::uint32_t kind, CCfString name);
   // An empty string when the reference is not known or the plug-in is missing.
