@@ -40,12 +40,18 @@ void PostAnswer(Strand& strand, const std::optional<Fault>& fault, std::size_t e
 }
 
 void SendAnswer(Engine& engine, const std::optional<Fault>& fault, std::size_t entryCount, const DeliverPart& deliver,
-                std::shared_ptr<void> held) {
+                std::shared_ptr<void> held, std::uint64_t call) {
   if (IsKind(fault, Fault::Kind::kNeverAnswer)) {
     engine.Park(std::move(held));
     return;
   }
-  PostAnswer(*engine.NewStrand(), fault, entryCount, deliver);
+  // The journal lives as long as the engine, which outlives its strands.
+  Journal& journal = engine.Records();
+  const DeliverPart timed = [deliver, &journal, call](const AnswerPart& part) {
+    deliver(part);
+    if (part.moreFollows == 0) journal.MarkAnswered(call);
+  };
+  PostAnswer(*engine.NewStrand(), fault, entryCount, timed);
 }
 
 }  // namespace sim::detail

@@ -35,9 +35,10 @@ std::vector<AnswerPart> SplitAnswer(const std::optional<Fault>& fault, std::size
 void PostAnswer(Strand& strand, const std::optional<Fault>& fault, std::size_t entryCount, const DeliverPart& deliver);
 
 // The answer of one request on a strand of its own. deliver holds the reply; held is the
-// same hold, parked instead when the fault says never to answer.
+// same hold, parked instead when the fault says never to answer. The journal entry of the
+// call (number call) learns when the last part was delivered.
 void SendAnswer(Engine& engine, const std::optional<Fault>& fault, std::size_t entryCount, const DeliverPart& deliver,
-                std::shared_ptr<void> held);
+                std::shared_ptr<void> held, std::uint64_t call);
 
 bool IsKind(const std::optional<Fault>& fault, Fault::Kind kind);
 

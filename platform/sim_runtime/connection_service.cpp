@@ -25,7 +25,7 @@ PerixIdentifierVar IdentifierAt(const DynVar& list, std::uint32_t index) {
 
 // The answer of a mode or write request through OnDisable, OnEnable or OnWrite.
 template <class TReply, class TCall>
-void SendErrors(Engine& engine, const std::optional<Fault>& fault, std::vector<ErrorItem> errors, TReply* reply,
+void SendErrors(Engine& engine, const Admission& admission, std::vector<ErrorItem> errors, TReply* reply,
                 TCall call) {
   auto items = std::make_shared<const std::vector<ErrorItem>>(std::move(errors));
   auto held = HoldReply(reply);
@@ -33,7 +33,7 @@ void SendErrors(Engine& engine, const std::optional<Fault>& fault, std::vector<E
     Ref<Collection<Hmi::IConnectionError>> list = PartList<ConnectionError, Hmi::IConnectionError>(*items, part);
     call(held->get(), part.result, list.get(), part.moreFollows);
   };
-  SendAnswer(engine, fault, items->size(), deliver, held);
+  SendAnswer(engine, admission.fault, items->size(), deliver, held, admission.call);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ std::uint32_t ConnectionService::Read(Operation operation, const DynVar& identif
     Ref<Collection<Hmi::IConnectionValue>> list = PartList<ConnectionValue, Hmi::IConnectionValue>(*items, part);
     held->get()->OnRead(part.result, 0, list.get(), part.moreFollows);
   };
-  SendAnswer(engine_, fault, items->size(), deliver, held);
+  SendAnswer(engine_, fault, items->size(), deliver, held, admission.call);
   return 0;
 }
 
@@ -104,7 +104,7 @@ std::uint32_t ConnectionService::ChangeMode(Operation operation, const DynVar& i
     }
     engine_.Publish(changes);
   }
-  SendErrors(engine_, fault, std::move(errors), reply,
+  SendErrors(engine_, admission, std::move(errors), reply,
              [enable](Hmi::IHmiConnectionCommandReply* target, std::uint32_t result, Hmi::IConnectionErrorList* list,
                       std::uint32_t moreFollows) {
                if (enable) {
@@ -135,7 +135,7 @@ std::uint32_t ConnectionService::WriteAddress(const PerixIdentifierVar& identifi
       connection->address = address.utf8();
     }
   }
-  SendErrors(engine_, fault, std::move(errors), reply,
+  SendErrors(engine_, admission, std::move(errors), reply,
              [](Hmi::IHmiConnectionWriteReply* target, std::uint32_t result, Hmi::IConnectionErrorList* list,
                 std::uint32_t moreFollows) { target->OnWrite(result, 0, list, moreFollows); });
   return 0;
@@ -173,7 +173,7 @@ std::uint32_t ConnectionService::WriteParameters(const PerixIdentifierVar& ident
       }
     }
   }
-  SendErrors(engine_, fault, std::move(errors), reply,
+  SendErrors(engine_, admission, std::move(errors), reply,
              [](Hmi::IHmiConnectionWriteReply* target, std::uint32_t result, Hmi::IConnectionErrorList* list,
                 std::uint32_t moreFollows) { target->OnWrite(result, 0, list, moreFollows); });
   return 0;

@@ -44,8 +44,9 @@ Admission AdmitRequest(Engine& engine, JournalEntry entry, const void* reply) {
   if (reply == nullptr) return {RecordCall(engine, std::move(entry), kCodeInvalidPointer), std::nullopt};
   std::optional<Fault> fault = engine.Faults().Take(entry.operation);
   if (IsKind(fault, Fault::Kind::kRefuse)) return {RecordCall(engine, std::move(entry), fault->code), std::nullopt};
-  RecordCall(engine, std::move(entry), 0);
-  return {std::nullopt, fault};
+  entry.result = 0;
+  const std::uint64_t call = engine.Records().Record(std::move(entry));
+  return {std::nullopt, fault, call};
 }
 
 Engine::Engine() : pool_(std::make_unique<RuntimePool>(kThreadCount)), listenerStrand_(std::make_shared<Strand>(*pool_)) {}

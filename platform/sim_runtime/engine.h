@@ -86,6 +86,7 @@ std::uint32_t RecordCall(Engine& engine, JournalEntry entry, std::uint32_t resul
 struct Admission {
   std::optional<std::uint32_t> refused;
   std::optional<Fault> fault;
+  std::uint64_t call = 0;  // the journal's number of the call, for the time of its answer
 };
 Admission AdmitRequest(Engine& engine, JournalEntry entry, const void* reply);
 

@@ -4,15 +4,26 @@
 
 namespace sim::detail {
 
-void Journal::Record(JournalEntry entry) {
+std::uint64_t Journal::Record(JournalEntry entry) {
   std::deque<JournalEntry> droppedEntry;  // freed after the lock is released
+  entry.calledAt = std::chrono::steady_clock::now();
   std::lock_guard lock(mutex_);
+  entry.sequence = next_++;
   if (entries_.size() == kCapacity) {
     droppedEntry.push_back(std::move(entries_.front()));
     entries_.pop_front();
     ++dropped_;
   }
   entries_.push_back(std::move(entry));
+  return next_ - 1;
+}
+
+void Journal::MarkAnswered(std::uint64_t sequence) {
+  const auto now = std::chrono::steady_clock::now();
+  std::lock_guard lock(mutex_);
+  if (entries_.empty() || sequence < entries_.front().sequence || sequence > entries_.back().sequence) return;
+  JournalEntry& entry = entries_[sequence - entries_.front().sequence];
+  entry.answeredAfter = std::chrono::duration_cast<std::chrono::microseconds>(now - entry.calledAt);
 }
 
 std::vector<JournalEntry> Journal::Entries() const {

@@ -21,7 +21,10 @@ class Journal {
  public:
   static constexpr std::size_t kCapacity = 4096;
 
-  void Record(JournalEntry entry);
+  // Numbers the entry, notes the time of the call and keeps it; returns its sequence number.
+  std::uint64_t Record(JournalEntry entry);
+  // The answer of the call with this sequence number is complete (ignored once dropped).
+  void MarkAnswered(std::uint64_t sequence);
   std::vector<JournalEntry> Entries() const;
   std::uint64_t Dropped() const;
   void Clear();  // the entries and the dropped count
@@ -30,6 +33,7 @@ class Journal {
   mutable std::mutex mutex_;
   std::deque<JournalEntry> entries_;  // guarded by mutex_; at most kCapacity
   std::uint64_t dropped_ = 0;         // guarded by mutex_
+  std::uint64_t next_ = 0;            // guarded by mutex_; not reset by Clear, so numbers stay unique
 };
 
 // A journal entry for a call of the operation, its arguments still to be filled in.

@@ -128,6 +128,11 @@ struct JournalEntry {
   std::string text;                                       // WriteAddress address
   std::vector<std::pair<std::string, std::string>> parameters;  // WriteParameters map
   std::uint32_t result = 0;                               // what the call returned
+  std::uint64_t sequence = 0;  // the call's number, counted from 0 since the process started
+  std::chrono::steady_clock::time_point calledAt{};
+  // From the call to the end of its answer (the last part delivered); none while the answer is
+  // pending, and for calls that answer within the call or never.
+  std::optional<std::chrono::microseconds> answeredAfter;
 };
 
 // Counts of what the runtime holds or has handed out.

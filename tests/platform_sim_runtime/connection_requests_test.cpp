@@ -252,3 +252,36 @@ TEST_F(ConnectionRequestsTest, ARequestMadeInsideAnAnswerIsAnsweredOnlyAfterThat
 
 }  // namespace
 }  // namespace sim_test
+
+namespace sim_test {
+namespace {
+
+TEST_F(ConnectionRequestsTest, TheJournalNumbersCallsAndTimesTheEndOfTheirAnswers) {
+  DynVar request;
+  request.append(Id(plant::kPlant1Plc1));
+  request.append(Id(plant::kPlant2Scanner));
+  Inject(Operation::ReadDetails, Late(std::chrono::milliseconds(20)));
+  Inject(Operation::ReadStatus, Refuse());
+  FakeReply late;
+  FakeReply refused;
+  FakeReply parts;
+  ASSERT_EQ(Connection()->ReadDetails(request, late.AsRead()), 0u);
+  ASSERT_NE(Connection()->ReadStatus(request, refused.AsRead()), 0u);
+  Inject(Operation::ReadDetails, Parts(2));
+  ASSERT_EQ(Connection()->ReadDetails(request, parts.AsRead()), 0u);
+  ASSERT_TRUE(Sim().WaitIdle());
+
+  const std::vector<sim::JournalEntry> reads = Calls(Operation::ReadDetails);
+  const std::vector<sim::JournalEntry> statuses = Calls(Operation::ReadStatus);
+  ASSERT_EQ(reads.size(), 2u);
+  ASSERT_EQ(statuses.size(), 1u);
+  EXPECT_LT(reads[0].sequence, statuses[0].sequence);
+  EXPECT_LT(statuses[0].sequence, reads[1].sequence);
+  ASSERT_TRUE(reads[0].answeredAfter.has_value());
+  EXPECT_GE(*reads[0].answeredAfter, std::chrono::milliseconds(20)) << "timed to the end of the late answer";
+  EXPECT_TRUE(reads[1].answeredAfter.has_value()) << "timed when the last of the parts was delivered";
+  EXPECT_FALSE(statuses[0].answeredAfter.has_value()) << "a refused call has no answer";
+}
+
+}  // namespace
+}  // namespace sim_test

@@ -307,6 +307,40 @@ TEST_F(ProgramTest, JsonFieldsKeepOneTypeAndCarryTimes) {
   EXPECT_TRUE(notified);
 }
 
+TEST_F(ProgramTest, JournalShowsTheRuntimeCallsOfTheLastRequestAndStatsSumThemUp) {
+  const fs::path script = Write("s.vcs", "status PLANT1::PRESS_PLC\nfault read late delay=30\nread PLANT1::PRESS_PLC\n"
+                                         "expect S_OK\njournal\nread 1.20.1.0.0.0\nstats\n");
+  const HostRun run = Host("--json --flap-period 0 run " + script.string());
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<Json> journals;
+  std::vector<Json> stats;
+  for (const Json& event : run.Events()) {
+    if (event["event"] == "journal") journals.push_back(event);
+    if (event["event"] == "stats") stats.push_back(event);
+  }
+  ASSERT_EQ(journals.size(), 1u);
+  // The read's calls only: the name lookup and the late read, with their latency.
+  std::vector<std::string> operations;
+  for (const Json& call : journals[0]["calls"]) operations.push_back(call["operation"]);
+  EXPECT_EQ(operations, (std::vector<std::string>{"GetNameInterface", "LookupIdsByName", "GetConnectionInterface",
+                                                  "ReadDetails"}))
+      << journals[0];
+  const Json& read = journals[0]["calls"].back();
+  EXPECT_EQ(read["arguments"], "1.20.1.0.0.0");
+  EXPECT_EQ(read["result_name"], "S_OK");
+  EXPECT_GE(read["latency_ms"].get<double>(), 30.0);
+  ASSERT_EQ(stats.size(), 1u);
+  bool readCounted = false;
+  for (const Json& operation : stats[0]["operations"]) {
+    if (operation["operation"] != "ReadDetails") continue;
+    readCounted = true;
+    EXPECT_EQ(operation["calls"], 2);
+    EXPECT_GE(operation["max_ms"].get<double>(), 30.0);
+    EXPECT_LE(operation["p50_ms"].get<double>(), operation["max_ms"].get<double>());
+  }
+  EXPECT_TRUE(readCounted) << stats[0];
+}
+
 TEST_F(ProgramTest, APlantFileIsHonouredByPrintPlantAndTheTour) {
   const HostRun printed = Host("--print-plant --plant " + Fixture("small_plant.json"));
   ASSERT_EQ(printed.status, 0) << printed.err;

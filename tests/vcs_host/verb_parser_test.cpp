@@ -74,6 +74,8 @@ TEST(VerbParser, FaultRequests) {
       {"fault read fail 0x80118019", {sim::Operation::ReadDetails, FaultWord::kFail, 0x80118019u, {}, {}, false}},
       {"fault status parts RT_NOT_CONNECTED 3",
        {sim::Operation::ReadStatus, FaultWord::kParts, 0x80118019u, 3u, {}, false}},
+      {"fault status parts 3", {sim::Operation::ReadStatus, FaultWord::kParts, {}, 3u, {}, false}},
+      {"fault read threads 4 sticky", {sim::Operation::ReadDetails, FaultWord::kThreads, {}, 4u, {}, true}},
       {"fault enable late delay=200 sticky",
        {sim::Operation::Enable, FaultWord::kLate, {}, {}, std::chrono::milliseconds(200), true}},
       {"fault name-service null", {sim::Operation::GetNameInterface, FaultWord::kNull, {}, {}, {}, false}},

@@ -7,12 +7,13 @@
 #include "tools/vcs_host/printable_text.h"
 #include "tools/vcs_host/property_labels.h"
 #include "tools/vcs_host/result_names.h"
+#include "tools/vcs_host/text_table.h"
 
 namespace vcs_host {
 
 namespace {
 
-using Table = std::vector<std::vector<std::string>>;
+using Table = TextTable;
 
 std::string Quoted(const std::string& raw) {
   const std::string text = PrintableText(raw);
@@ -34,7 +35,7 @@ bool HasValueColumn(CompletionKind kind) {
 std::vector<std::string> RowCells(const Completion& completion, const CompletionRow& row) {
   std::vector<std::string> cells;
   cells.push_back(row.ref ? RefText(*row.ref) : "-");
-  cells.push_back(row.name ? (row.name->empty() ? "\"\"" : PrintableText(*row.name)) : "(no name)");
+  cells.push_back(row.name ? (row.name->empty() ? "\"\"" : *row.name) : "(no name)");
   if (HasValueColumn(completion.kind)) cells.push_back(row.value ? FieldText(*row.value, 0x80015) : "-");
   cells.push_back(row.code ? CodeText(*row.code) : "-");
   return cells;
@@ -51,21 +52,11 @@ std::string PropertiesLine(const CompletionRow& row) {
   return line;
 }
 
-std::string FormatTable(const Table& table, const std::vector<std::string>& below) {
-  std::vector<std::size_t> widths;
-  for (const auto& cells : table) {
-    widths.resize(std::max(widths.size(), cells.size()), 0);
-    for (std::size_t i = 0; i < cells.size(); ++i) widths[i] = std::max(widths[i], DisplayWidth(cells[i]));
-  }
+std::string FormatTable(const TextTable& table, const std::vector<std::string>& below) {
+  const std::vector<std::string> lines = AlignedRows(table);
   std::string text;
-  for (std::size_t r = 0; r < table.size(); ++r) {
-    std::string line = " ";
-    for (std::size_t i = 0; i < table[r].size(); ++i) {
-      std::string cell = table[r][i];
-      if (i + 1 < table[r].size()) cell.append(widths[i] - DisplayWidth(cell), ' ');
-      line += (i == 0 ? " " : "  ") + cell;
-    }
-    text += line + "\n";
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    text += lines[r] + "\n";
     if (r > 0 && !below[r - 1].empty()) text += "      " + below[r - 1] + "\n";
   }
   return text;

@@ -9,6 +9,7 @@
 #include "tools/vcs_host/framework_values.h"
 #include "tools/vcs_host/plant_view.h"
 #include "tools/vcs_host/result_names.h"
+#include "tools/vcs_host/runtime_journal_view.h"
 #include "tools/vcs_host/verb_catalog.h"
 
 namespace vcs_host {
@@ -25,12 +26,6 @@ std::vector<sim::Operation> WaitsFor(const std::vector<ItemText>& items, std::ve
   return waits;
 }
 
-std::size_t CallsOf(sim::Operation operation) {
-  const std::vector<sim::JournalEntry> journal = sim::SimRuntime::Instance().Journal();
-  return static_cast<std::size_t>(std::count_if(journal.begin(), journal.end(), [operation](const sim::JournalEntry& entry) {
-    return entry.operation == operation;
-  }));
-}
 
 // Operations whose answer the module waits for (the others answer in the call).
 bool AnswersLater(sim::Operation operation) {
@@ -115,6 +110,7 @@ std::string HostSession::AwaitEnd(RequestInbox& inbox, const std::function<bool(
 
 template <class Callback, class Call>
 bool HostSession::Request(const std::string& operation, Call call, std::string* error, Asked asked) {
+  requestMark_ = JournalMark();
   auto inbox = std::make_shared<RequestInbox>();
   Callback* callback = new Callback(inbox, operation, caller_);
   const CFRESULT returned = call(callback);
@@ -155,14 +151,13 @@ void HostSession::Finish(const std::string& operation, std::uint32_t returned,
 
 void HostSession::NoteFaultsPlayed() {
   for (auto it = scheduled_.begin(); it != scheduled_.end();) {
-    const std::size_t calls = CallsOf(it->first);
-    if (calls == it->second.callsBefore) {
+    if (!CalledSince(it->first, it->second.mark)) {
       ++it;
       continue;
     }
     output_.Text("note: the runtime played the fault set for " + OperationWord(it->first) + " (" +
                  it->second.description + ")");
-    it->second.callsBefore = calls;
+    it->second.mark = JournalMark();
     it = it->second.sticky ? std::next(it) : scheduled_.erase(it);
   }
 }
@@ -198,6 +193,10 @@ bool HostSession::Execute(const Verb& verb, std::string* error) {
     case VerbKind::kCheck: return Check(verb, error);
     case VerbKind::kExpect: return Expect(verb, error);
     case VerbKind::kHelp: output_.Event({{"event", "help"}, {"text", HelpText(verb.text)}}); return true;
+    case VerbKind::kJournal: output_.Event(JournalEvent(CallsSince(requestMark_))); return true;
+    case VerbKind::kStats:
+      output_.Event(StatsEvent(sim::SimRuntime::Instance().Journal(), sim::SimRuntime::Instance().JournalDropped()));
+      return true;
     case VerbKind::kQuit: quit_ = true; return true;
   }
   return true;
@@ -228,7 +227,7 @@ bool HostSession::PrepareTimeOut(std::vector<sim::Operation> waits, std::vector<
     output_.Note("(names given as REFs, so that the module's first wait is the one that times out)");
   }
   pendingTimeOuts_.erase(operation);
-  armed_ = Armed{operation, CallsOf(operation)};
+  armed_ = Armed{operation, JournalMark()};
   norv_standin::TimeOutNextWaits(1);
   return true;
 }
@@ -236,7 +235,7 @@ bool HostSession::PrepareTimeOut(std::vector<sim::Operation> waits, std::vector<
 void HostSession::SettleTimeOut() {
   if (!armed_) return;
   norv_standin::ClearWaitHooks();
-  if (CallsOf(armed_->operation) == armed_->callsBefore) {
+  if (!CalledSince(armed_->operation, armed_->mark)) {
     // The module did not get as far as the runtime call: the fault waits for the next one.
     pendingTimeOuts_.insert(armed_->operation);
     output_.Note("(the module did not call " + OperationWord(armed_->operation) + "; the time-out stays armed)");
@@ -339,6 +338,7 @@ bool HostSession::Subscribe(const Verb& verb, std::string* error) {
   auto inbox = std::make_shared<RequestInbox>(
       [&output](const Completion& completion) { output.Completion(completion); }, false);
   notifications_ = new NotificationCallback(inbox, "subscribe", caller_);
+  requestMark_ = JournalMark();
   const CFRESULT returned = source_->Subscribe(array.get(), notifications_, &subscription_);
   // A subscription answers through notifications only: the call's result is all there is now.
   SettleTimeOut();
@@ -360,6 +360,7 @@ bool HostSession::ChangeSubscription(const Verb& verb, std::string* error) {
   std::vector<ItemText> items = verb.items;
   if (!PrepareTimeOut(WaitsFor(items, {}), &items, error)) return false;
   const OwnedVariant array = MakeSrefArray(items);
+  requestMark_ = JournalMark();
   const CFRESULT returned = add ? subscription_->AddItems(array.get()) : subscription_->RemoveItems(array.get());
   SettleTimeOut();
   output_.CallResult(verb.word, returned);
@@ -374,6 +375,7 @@ bool HostSession::Unsubscribe(std::string* error) {
     *error = "unsubscribe: no subscription is running";
     return false;
   }
+  requestMark_ = JournalMark();
   const CFRESULT returned = subscription_->Unsubscribe();
   output_.CallResult("unsubscribe", returned);
   last_ = Outcome{"unsubscribe", returned, {}};
@@ -414,7 +416,7 @@ bool HostSession::Fault(const Verb& verb, std::string* error) {
   // A later fault for the same operation replaces the earlier one, a time-out among them.
   pendingTimeOuts_.erase(fault.operation);
   if (fault.word == FaultWord::kNever) pendingTimeOuts_.insert(fault.operation);
-  scheduled_[fault.operation] = Scheduled{CallsOf(fault.operation), FaultDescription(fault), fault.sticky};
+  scheduled_[fault.operation] = Scheduled{JournalMark(), FaultDescription(fault), fault.sticky};
   output_.Note("fault: " + std::string(fault.sticky ? "every " : "the next ") + OperationWord(fault.operation) +
                " will " + FaultDescription(fault));
   return true;

@@ -103,7 +103,7 @@ class HostSession {
 
   struct Armed {
     sim::Operation operation;
-    std::size_t callsBefore;
+    std::uint64_t mark;  // the journal's sequence number when it was armed
   };
 
   HmiGfx::IConnectionSource* const source_;
@@ -114,15 +114,16 @@ class HostSession {
   NotificationCallback* notifications_ = nullptr;                   // the host's reference
   std::set<sim::Operation> pendingTimeOuts_;  // "never" faults whose time-out is not armed yet
   std::optional<Armed> armed_;                 // the time-out armed for the request under way
-  // Faults set and not yet played: operation -> (calls before, what it does, sticky).
+  // Faults set and not yet played: operation -> (journal mark, what it does, sticky).
   struct Scheduled {
-    std::size_t callsBefore;
+    std::uint64_t mark;
     std::string description;
     bool sticky;
   };
   std::map<sim::Operation, Scheduled> scheduled_;
   std::vector<Unfinished> unfinished_;
   std::optional<std::uint32_t> requestFailure_;
+  std::uint64_t requestMark_ = 0;  // the journal's sequence number when the last request began
   Outcome last_;
   bool quit_ = false;
 };

@@ -7,6 +7,7 @@
 #include "platform/sim_runtime/sim_runtime.h"
 #include "tools/vcs_host/item_text.h"
 #include "tools/vcs_host/property_labels.h"
+#include "tools/vcs_host/text_table.h"
 
 namespace vcs_host {
 
@@ -24,24 +25,6 @@ std::string SystemName(const std::vector<sim::SystemModel>& systems, std::uint32
 std::string ParametersText(const sim::ConnectionModel& connection) {
   std::string text;
   for (const auto& [key, value] : connection.parameters) text += (text.empty() ? "" : " ") + key + "=" + value;
-  return text;
-}
-
-std::string TableText(const std::vector<std::vector<std::string>>& table) {
-  std::vector<std::size_t> widths(table.front().size(), 0);
-  for (const auto& row : table) {
-    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
-  }
-  std::string text;
-  for (const auto& row : table) {
-    std::string line = " ";
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      std::string cell = row[i];
-      if (i + 1 < row.size()) cell.resize(widths[i], ' ');
-      line += " " + cell + (i + 1 < row.size() ? " " : "");
-    }
-    text += line + "\n";
-  }
   return text;
 }
 
@@ -71,7 +54,7 @@ Json PlantView() {
                                    {"parameters", parameters}});
   }
   json["text"] = std::to_string(table.size() - 1) + " connections in " + std::to_string(systems.size()) +
-                 " systems\n" + TableText(table);
+                 " systems\n" + AlignedTable(table);
   return json;
 }
 

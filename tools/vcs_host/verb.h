@@ -32,6 +32,8 @@ enum class VerbKind {
   kWait,         // wait MS
   kCheck,        // check CASE
   kExpect,       // expect CODE [rows=N]
+  kJournal,      // journal
+  kStats,        // stats
   kHelp,         // help [VERB]
   kQuit,         // quit | exit
 };

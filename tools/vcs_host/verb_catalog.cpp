@@ -57,6 +57,8 @@ const std::vector<VerbEntry>& VerbCatalog() {
       {"wait", VerbKind::kWait, "wait MS", "let time pass (notifications keep coming), then settle"},
       {"check", VerbKind::kCheck, "check CASE", "make a malformed call to see an argument check"},
       {"expect", VerbKind::kExpect, "expect CODE [rows=N]", "fail unless the last request ended with CODE"},
+      {"journal", VerbKind::kJournal, "journal", "the runtime's calls during the last request, with their latency"},
+      {"stats", VerbKind::kStats, "stats", "calls and p50/p90/max latency per runtime operation since start"},
       {"help", VerbKind::kHelp, "help [VERB]", "show the verbs, or one verb in detail"},
       {"quit", VerbKind::kQuit, "quit", "end the session (also: exit, end of input)"},
   };

@@ -91,12 +91,18 @@ std::string ParseFaultOption(const std::string& word, FaultRequest& fault, std::
     (isCode ? fault.code : fault.parts) = *number;
     return "";
   }
-  const std::optional<std::uint32_t> number =
-      positional == 0 ? ParseResultCode(word) : ParseAtMost(word, kMaxFaultParts, 1);
+  // The first word is a code, and the second a part count; after "parts" or "threads" a lone
+  // number is the part count (a code there is given by name or as code=).
+  const bool partsFirst = (fault.word == FaultWord::kParts || fault.word == FaultWord::kThreads) &&
+                          positional == 0 && ParseUnsigned(word).has_value();
+  if (partsFirst) positional = 1;
+  const bool isCode = positional == 0;
+  const std::optional<std::uint32_t> number = isCode ? ParseResultCode(word) : ParseAtMost(word, kMaxFaultParts, 1);
   if (!number || positional > 1) {
     return "\"" + word + "\" is not a code, a part count (" + PartsWanted() + "), code=, parts=, delay=MS or sticky";
   }
-  (positional++ == 0 ? fault.code : fault.parts) = *number;
+  ++positional;
+  (isCode ? fault.code : fault.parts) = *number;
   return "";
 }
 
@@ -181,6 +187,8 @@ ArgumentParser ParserOf(VerbKind kind) {
     case VerbKind::kExpect: return ParseExpect;
     case VerbKind::kHelp: return ParseHelp;
     case VerbKind::kUnsubscribe:
+    case VerbKind::kJournal:
+    case VerbKind::kStats:
     case VerbKind::kPlant:
     case VerbKind::kQuit: return ParseNothing;
   }
