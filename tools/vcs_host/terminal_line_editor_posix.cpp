@@ -10,6 +10,8 @@
 // same way whichever mode the terminal is in when they come.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -24,12 +27,14 @@
 
 #include "tools/vcs_host/interrupt_signal.h"
 #include "tools/vcs_host/line_editor.h"
+#include "tools/vcs_host/printable_text.h"
 
 namespace vcs_host {
 
 namespace {
 
 constexpr int kHistoryLength = 1000;
+volatile sig_atomic_t g_resized = 0;  // set by the handler of SIGWINCH
 constexpr char kCtrlC = 0x03;
 
 class TerminalLineEditor;
@@ -51,9 +56,22 @@ class TerminalLineEditor final : public LineEditor {
     using_history();
     stifle_history(kHistoryLength);
     if (!setup_.historyFile.empty()) read_history(setup_.historyFile.c_str());
+    // A resized terminal wraps lines anew: the handler only notes it and wakes the poll.
+    static int wakeFd = -1;
+    wakeFd = wake_[1];
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+      g_resized = 1;
+      const char byte = 1;
+      [[maybe_unused]] const ssize_t written = write(wakeFd, &byte, 1);
+    };
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &action, nullptr);
   }
 
   ~TerminalLineEditor() override {
+    signal(SIGWINCH, SIG_DFL);
     g_editor = nullptr;
     for (int fd : wake_) {
       if (fd >= 0) close(fd);
@@ -66,6 +84,7 @@ class TerminalLineEditor final : public LineEditor {
       reading_ = true;
     }
     done_ = false;
+    prompt_ = prompt;
     rl_callback_handler_install(prompt.c_str(), &TerminalLineEditor::OnLine);
     Result result = Result::kLine;
     while (!done_) {
@@ -77,7 +96,13 @@ class TerminalLineEditor final : public LineEditor {
         result = Cancel();
         break;
       }
-      if (fds[1].revents != 0) PrintQueued();
+      if (fds[1].revents != 0) {
+        if (g_resized != 0) {
+          g_resized = 0;
+          rl_resize_terminal();
+        }
+        PrintQueued();
+      }
       if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !ReadTerminal()) {
         std::fputs("\n", stdout);  // end of input (Ctrl-D typed before the editor took the terminal)
         result = Result::kEnd;
@@ -188,10 +213,20 @@ class TerminalLineEditor final : public LineEditor {
     }
     if (texts.empty()) return;
     const bool drawn = !done_;
-    if (drawn) std::fputs("\r\x1b[K", stdout);
+    if (drawn) std::fputs(ClearTypedLine().c_str(), stdout);
     for (const std::string& text : texts) std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
     if (drawn) rl_forced_update_display();
+  }
+
+  // Up to the prompt's first row (a long line wraps over several), then clear to the end.
+  std::string ClearTypedLine() const {
+    winsize size{};
+    const bool known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
+    const std::size_t point = rl_line_buffer != nullptr ? std::min<std::size_t>(rl_point, std::strlen(rl_line_buffer)) : 0;
+    const std::size_t column = DisplayWidth(prompt_) + (rl_line_buffer ? DisplayWidth(std::string(rl_line_buffer, point)) : 0);
+    const std::size_t rowsUp = known ? column / size.ws_col : 0;
+    return (rowsUp > 0 ? "\x1b[" + std::to_string(rowsUp) + "A" : std::string()) + "\r\x1b[J";
   }
 
   void Remember(const std::string& line) {
@@ -210,6 +245,7 @@ class TerminalLineEditor final : public LineEditor {
   bool reading_ = false;              // guarded by mutex_
   std::deque<std::string> queued_;    // guarded by mutex_
   // Main thread only:
+  std::string prompt_;
   bool done_ = false;
   bool got_ = false;
   std::string line_;
