@@ -27,7 +27,7 @@ struct Request {
   Operation faulted;
   Callback callback;
   CFRESULT timedOut;  // the one completion once the limit has passed
-  const char* command;
+  const char* function;  // the one that traces the time-out
   std::function<CFRESULT(HmiGfx::IConnectionSource&, RecordingClient&)> issue;
 };
 
@@ -43,20 +43,26 @@ CFRESULT Status(HmiGfx::IConnectionSource& source, RecordingClient& client) {
 
 const std::vector<Request>& Requests() {
   static const std::vector<Request> requests = {
-      {"read", Operation::ReadDetails, Callback::kRead, CF_R_FAIL, "CConnectionReadCommand", Read},
-      {"status", Operation::ReadStatus, Callback::kStatus, kNameNotResolved, "CConnectionStatusCommand", Status},
-      {"mode", Operation::Disable, Callback::kMode, CF_R_FAIL, "CConnectionModeCommand",
+      {"find", Operation::ReadObjects, Callback::kRead, CF_R_FAIL, "CConnectionSourceBroker::ReadConnections",
+       [](HmiGfx::IConnectionSource& source, RecordingClient& client) {
+         const Variant allSystems;
+         const String filter(L"PLC*");
+         return source.ReadConnections(allSystems.Get(), filter.Get(), client.Read());
+       }},
+      {"read", Operation::ReadDetails, Callback::kRead, CF_R_FAIL, "CConnectionReadCommand::Execute", Read},
+      {"status", Operation::ReadStatus, Callback::kStatus, kNameNotResolved, "CConnectionStatusCommand::Execute", Status},
+      {"mode", Operation::Disable, Callback::kMode, CF_R_FAIL, "CConnectionModeCommand::Execute",
        [](HmiGfx::IConnectionSource& source, RecordingClient& client) {
          const Variant items = RefItems({IdOf(kPlant1Plc1).parts()});
          return source.SetConnectionMode(items.Get(), 0, client.Mode());
        }},
-      {"address", Operation::WriteAddress, Callback::kChange, CF_R_FAIL, "CConnectionAddressComand",
+      {"address", Operation::WriteAddress, Callback::kChange, CF_R_FAIL, "CConnectionAddressComand::Execute",
        [](HmiGfx::IConnectionSource& source, RecordingClient& client) {
          const Sref connection = Sref::ByRef(IdOf(kPlant1Plc1).parts());
          const String address(L"10.1.1.1");
          return source.SetAddress(connection.Get(), address.Get(), client.Change());
        }},
-      {"parameters", Operation::WriteParameters, Callback::kChange, CF_R_FAIL, "CChangeConnCommand",
+      {"parameters", Operation::WriteParameters, Callback::kChange, CF_R_FAIL, "CChangeConnCommand::Execute",
        [](HmiGfx::IConnectionSource& source, RecordingClient& client) {
          const Sref connection = Sref::ByRef(IdOf(kPlant1Plc1).parts());
          const Variant keys = StringArray({L"rack"});
@@ -105,7 +111,7 @@ TEST_F(WaitLimitTest, LateAnswerEndsTheRequestOnceWithItsFailureAndIsDropped) {
     EXPECT_EQ(calls[0].callback, request.callback);
     EXPECT_EQ(calls[0].Result(), request.timedOut);
     EXPECT_EQ(calls[0].At(0).vt, CF_VT_UINT32);
-    EXPECT_TRUE(HasTrace(std::string("HmiGfx::") + request.command + "::Execute : timeout reading connections"));
+    EXPECT_TRUE(HasTrace(std::string("HmiGfx::") + request.function + " : timeout reading connections"));
     ExpectNextRequestRuns(*source);
   }
 }
