@@ -12,12 +12,6 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-Words VerbWords() {
-  Words words;
-  for (const VerbEntry& entry : VerbCatalog()) words.push_back(entry.word);
-  return words;
-}
-
 Words FaultArguments(std::size_t position) {
   if (position == 1) {
     Words words = OperationWords();
@@ -48,6 +42,7 @@ Words TraceArguments(const std::string& word) {
 Words ArgumentsOf(const Words& before, const std::string& word, const PlantNames& names) {
   const VerbEntry* entry = FindVerbEntry(before.front());
   if (entry == nullptr) return {};
+  if (TakesItemList(entry->kind)) return names.connections;
   switch (entry->kind) {
     case VerbKind::kFault: return FaultArguments(before.size());
     case VerbKind::kTrace: return before.size() == 1 ? TraceArguments(word) : Words{};
@@ -64,13 +59,6 @@ Words ArgumentsOf(const Words& before, const std::string& word, const PlantNames
     }
     case VerbKind::kAddress:
     case VerbKind::kParams: return before.size() == 1 ? names.connections : Words{};
-    case VerbKind::kRead:
-    case VerbKind::kStatus:
-    case VerbKind::kEnable:
-    case VerbKind::kDisable:
-    case VerbKind::kSubscribe:
-    case VerbKind::kAdd:
-    case VerbKind::kRemove: return names.connections;
     default: return {};
   }
 }

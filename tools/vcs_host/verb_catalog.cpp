@@ -73,6 +73,25 @@ const VerbEntry* FindVerbEntry(const std::string& word) {
   return nullptr;
 }
 
+std::vector<std::string> VerbWords() {
+  std::vector<std::string> words;
+  for (const VerbEntry& entry : VerbCatalog()) words.push_back(entry.word);
+  return words;
+}
+
+bool TakesItemList(VerbKind kind) {
+  switch (kind) {
+    case VerbKind::kRead:
+    case VerbKind::kStatus:
+    case VerbKind::kEnable:
+    case VerbKind::kDisable:
+    case VerbKind::kSubscribe:
+    case VerbKind::kAdd:
+    case VerbKind::kRemove: return true;
+    default: return false;
+  }
+}
+
 std::string HelpText(const std::string& topic) {
   if (!topic.empty()) {
     const VerbEntry* entry = FindVerbEntry(topic);

@@ -169,14 +169,8 @@ std::string ParseHelp(const Words& args, Verb& verb) {
 }
 
 ArgumentParser ParserOf(VerbKind kind) {
+  if (TakesItemList(kind)) return ParseItemList;
   switch (kind) {
-    case VerbKind::kRead:
-    case VerbKind::kStatus:
-    case VerbKind::kEnable:
-    case VerbKind::kDisable:
-    case VerbKind::kSubscribe:
-    case VerbKind::kAdd:
-    case VerbKind::kRemove: return ParseItemList;
     case VerbKind::kFind: return ParseFind;
     case VerbKind::kAddress: return ParseAddress;
     case VerbKind::kParams: return ParseParams;
@@ -186,6 +180,13 @@ ArgumentParser ParserOf(VerbKind kind) {
     case VerbKind::kCheck: return ParseCheck;
     case VerbKind::kExpect: return ParseExpect;
     case VerbKind::kHelp: return ParseHelp;
+    case VerbKind::kRead:
+    case VerbKind::kStatus:
+    case VerbKind::kEnable:
+    case VerbKind::kDisable:
+    case VerbKind::kSubscribe:
+    case VerbKind::kAdd:
+    case VerbKind::kRemove:  // taken above
     case VerbKind::kUnsubscribe:
     case VerbKind::kJournal:
     case VerbKind::kStats:
@@ -214,9 +215,7 @@ ParsedLine ParseVerbLine(const std::string& line) {
   if (tokens.words.empty()) return parsed;
   const VerbEntry* entry = FindVerbEntry(tokens.words[0]);
   if (entry == nullptr) {
-    std::vector<std::string> verbs;
-    for (const VerbEntry& known : VerbCatalog()) verbs.push_back(known.word);
-    const std::string suggestion = DidYouMean(tokens.words[0], verbs);
+    const std::string suggestion = DidYouMean(tokens.words[0], VerbWords());
     parsed.error = "unknown verb \"" + tokens.words[0] + "\"" + (suggestion.empty() ? " (try help)" : suggestion);
     return parsed;
   }
