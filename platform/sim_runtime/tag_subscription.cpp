@@ -1,6 +1,8 @@
 #include "platform/sim_runtime/tag_subscription.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/sim_runtime/answer_plan.h"
@@ -22,6 +24,16 @@ void PostValues(Strand& strand, TagSubscription* self, const SinkHold& sink, std
   PostAnswer(strand, fault, shared->size(), deliver);
 }
 
+// The key of a connection; none for an identifier that names no connection.
+std::optional<std::uint64_t> ConnectionKey(const PerixIdentifierVar& identifier) {
+  if (identifier.part(1) != kKindConnection || identifier.part(3) != 0 || identifier.part(4) != 0) return std::nullopt;
+  return (static_cast<std::uint64_t>(identifier.part(0)) << 32) | identifier.part(2);
+}
+
+std::uint64_t ConnectionKey(std::uint32_t system, std::uint32_t number) {
+  return (static_cast<std::uint64_t>(system) << 32) | number;
+}
+
 }  // namespace
 
 bool SameConnection(const PerixIdentifierVar& identifier, std::uint32_t system, std::uint32_t number) {
@@ -30,7 +42,16 @@ bool SameConnection(const PerixIdentifierVar& identifier, std::uint32_t system, 
 }
 
 TagSubscription::TagSubscription(Engine& engine, std::vector<PerixIdentifierVar> items, SinkHold sink)
-    : engine_(engine), strand_(engine.NewStrand()), items_(std::move(items)), sink_(std::move(sink)) {}
+    : engine_(engine), strand_(engine.NewStrand()), items_(std::move(items)), sink_(std::move(sink)) {
+  Reindex();
+}
+
+void TagSubscription::Reindex() {
+  positions_.clear();
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (const auto key = ConnectionKey(items_[i])) positions_[*key].push_back(i);
+  }
+}
 
 void TagSubscription::Confirm(const std::optional<Fault>& fault) {
   Step confirm;
@@ -44,12 +65,17 @@ void TagSubscription::Confirm(const std::optional<Fault>& fault) {
 
 void TagSubscription::DeliverChanges(const std::vector<StatusChange>& changes) {
   if (!sink_) return;
-  std::vector<TagItem> items;
-  for (const PerixIdentifierVar& item : items_) {
-    for (const StatusChange& change : changes) {
-      if (SameConnection(item, change.system, change.number)) items.push_back({item, change.status});
-    }
+  // In item order, and for one item in the order of the changes.
+  std::vector<std::pair<std::size_t, std::uint32_t>> hits;
+  for (const StatusChange& change : changes) {
+    const auto found = positions_.find(ConnectionKey(change.system, change.number));
+    if (found == positions_.end()) continue;
+    for (const std::size_t position : found->second) hits.emplace_back(position, change.status);
   }
+  std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<TagItem> items;
+  items.reserve(hits.size());
+  for (const auto& [position, status] : hits) items.push_back({items_[position], status});
   if (!items.empty()) PostValues(*strand_, this, sink_, std::move(items), std::nullopt);
 }
 
@@ -85,14 +111,19 @@ std::uint32_t TagSubscription::ChangeItems(Operation operation, const DynVar& id
   if (!sink_) return RecordCall(engine_, std::move(entry), kCodeNotRunning);
   if (add) {
     items_.insert(items_.end(), changed.begin(), changed.end());
+    Reindex();
     // New items get their current values at once, as the first items did.
     PostValues(*strand_, this, sink_, Snapshot(changed), std::nullopt);
   } else {
+    std::unordered_set<std::uint64_t> gone;
+    for (const PerixIdentifierVar& identifier : changed) {
+      if (identifier.part(1) == kKindConnection) gone.insert(ConnectionKey(identifier.part(0), identifier.part(2)));
+    }
     std::erase_if(items_, [&](const PerixIdentifierVar& item) {
-      return std::any_of(changed.begin(), changed.end(), [&](const PerixIdentifierVar& gone) {
-        return SameConnection(item, gone.part(0), gone.part(2)) && gone.part(1) == kKindConnection;
-      });
+      const auto key = ConnectionKey(item);
+      return key && gone.count(*key) != 0;
     });
+    Reindex();
   }
   return RecordCall(engine_, std::move(entry), 0);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "host/hmi_interfaces.h"
@@ -43,10 +44,15 @@ class TagSubscription final : public RuntimeObject<Hmi::ITagSubscription> {
   ~TagSubscription() override = default;
   std::vector<TagItem> Snapshot(const std::vector<PerixIdentifierVar>& identifiers);  // requires the lock
   std::uint32_t ChangeItems(Operation operation, const DynVar& identifiers, bool add);
+  void Reindex();  // requires the lock
+
 
   Engine& engine_;
   std::shared_ptr<Strand> strand_;
   std::vector<PerixIdentifierVar> items_;  // guarded by the engine's lock
+  // The positions in items_ of each connection's items, so that a change finds them at once
+  // however many items there are. Guarded by the engine's lock; rebuilt when items_ changes.
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> positions_;
   SinkHold sink_;                          // guarded by the engine's lock; null once ended
 };
 
