@@ -18,7 +18,7 @@ constexpr std::uint32_t kItems = 10000;  // items of the status and parameter fi
 
 void Sizes(benchmark::internal::Benchmark* b) {
   b->ArgName("connections")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-  b->Iterations(1)->Repetitions(1);
+  b->Iterations(1);  // one run each; scripts/bench repeats them
 }
 
 // One request at a time through a connection source of its own.
@@ -42,6 +42,7 @@ struct ScaleClient {
 
 void BM_ScalePlantInstall(benchmark::State& state) {
   ModuleSession::Instance();
+  InstallPlant(0);  // the plant before goes outside the timing
   for (auto _ : state) InstallPlant(static_cast<std::uint32_t>(state.range(0)));
 }
 BENCHMARK(BM_ScalePlantInstall)->Apply(Sizes);
