@@ -37,7 +37,64 @@ std::size_t ThreadsNamed(const std::string& name) {
   return count;
 }
 
+// A status callback that lets the client's last component go from inside its first call,
+// on the module's worker thread.
+class ReleasingClient final : public HmiGfx::IConnectionStatusReadReply {
+ public:
+  explicit ReleasingClient(HmiGfx::IConnectionSource* source) : source_(source) {}
+  std::uint32_t AddRef() override { return ++references_; }
+  std::uint32_t Release() override { return --references_; }  // lives in the test
+  CFRESULT QueryInterface(const CFUUID& /*interfaceId*/, void** out) override {
+    *out = nullptr;
+    return CF_R_NO_INTERFACE;
+  }
+  CFRESULT OnConnectionStatusReadComplete(CFVARIANT /*result*/, CFVARIANT /*connections*/, CFVARIANT /*names*/,
+                                          CFVARIANT /*statusValues*/, CFVARIANT /*codes*/) override {
+    if (++calls_ == 1) released_ = source_->Release();
+    return CF_S_OK;
+  }
+  std::uint32_t Calls() const { return calls_.load(); }
+  std::uint32_t Released() const { return released_.load(); }
+  std::uint32_t References() const { return references_.load(); }
+
+ private:
+  HmiGfx::IConnectionSource* source_;
+  std::atomic<std::uint32_t> references_{1};
+  std::atomic<std::uint32_t> calls_{0};
+  std::atomic<std::uint32_t> released_{99};
+};
+
 using ModuleExitTest = sim_test::SimRuntimeFixture;
+
+// The worker may still be finishing the command whose callback let the last component go
+// when the host calls CfExitModule; the exit waits for it, so the unload right after is safe.
+TEST_F(ModuleExitTest, ExitWaitsForAWorkerThatReleasedItsOwnBroker) {
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    PluginModule module(VCS_PLUGIN_PATH);
+    ASSERT_TRUE(module.Loaded()) << module.Error();
+    ASSERT_EQ(module.Init(), 0u);
+    HmiGfx::IConnectionSource* source = module.CreateSource();
+    ASSERT_NE(source, nullptr);
+    ReleasingClient client(source);
+    source->AddRef();  // the test's own while it posts
+    Inject(sim::Operation::ReadStatus, sim_test::Late(20ms));
+    const Variant items = RefItems({sim_test::IdOf(kPlant1Plc1).parts()});
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(source->GetConnectionStatus(items.Get(), &client), 0u);
+    EXPECT_EQ(source->Release(), 1u);
+    for (auto deadline = std::chrono::steady_clock::now() + 5s; client.Calls() == 0;) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+      std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(module.Exit(), 0u);
+    EXPECT_EQ(client.Released(), 0u) << "the callback held the last reference";
+    EXPECT_EQ(client.Calls(), 3u) << "the requests behind it were completed before the exit returned";
+    EXPECT_EQ(ThreadsNamed("ConnectionTread"), 0u) << "the worker outlived the module's exit";
+    EXPECT_EQ(cf_core_standin::LiveThreadObjects(), 0u);
+    EXPECT_EQ(client.References(), 1u);
+    EXPECT_TRUE(Sim().WaitIdle());
+  }
+}
 
 TEST_F(ModuleExitTest, LoadUseExitUnloadRunsClean) {
   RecordingClient* client = RecordingClient::Create();
