@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,15 @@ class HOST_API Variable {
 
   bool operator!=(const Variable& other) const { return !(*this == other); }
 };
+
+// Two values of derived classes compare through the virtual equality. Without this exact match,
+// C++20's reversed form of the member ties with it (each needs one conversion to Variable).
+template <class TLeft, class TRight>
+  requires(std::is_base_of_v<Variable, TLeft> && std::is_base_of_v<Variable, TRight> &&
+           !(std::is_same_v<TLeft, Variable> && std::is_same_v<TRight, Variable>))
+bool operator==(const TLeft& left, const TRight& right) {
+  return static_cast<const Variable&>(left).operator==(static_cast<const Variable&>(right));
+}
 
 // A 16-byte runtime identifier (interface ids among others).
 class HOST_API UuidVar : public Variable {

@@ -66,7 +66,7 @@ CCfVariant CCfVariant::String(const CCfString& text) {
 
 CCfVariant::CCfVariant(const CCfVariant& other) : value_(EmptyVariant()) { CopyFrom(other.value_); }
 
-CCfVariant::CCfVariant(CCfVariant&& other) noexcept : value_(std::exchange(other.value_, CFVARIANT{})) {}
+CCfVariant::CCfVariant(CCfVariant&& other) noexcept : value_(std::exchange(other.value_, EmptyVariant())) {}
 
 CCfVariant& CCfVariant::operator=(const CCfVariant& other) {
   if (this != &other) CopyFrom(other.value_);
@@ -76,7 +76,7 @@ CCfVariant& CCfVariant::operator=(const CCfVariant& other) {
 CCfVariant& CCfVariant::operator=(CCfVariant&& other) noexcept {
   if (this != &other) {
     Clear();
-    value_ = std::exchange(other.value_, CFVARIANT{});
+    value_ = std::exchange(other.value_, EmptyVariant());
   }
   return *this;
 }

@@ -59,7 +59,8 @@ TEST_F(RefTest, SetPartsWritesInOrderAndCopiesAreOwnHandles) {
   EXPECT_EQ(NewRefs(), 4u);
 
   ref = ref.Get();  // its own handle
-  ref = ref;
+  const CCfREF& itself = ref;  // self-assignment through an alias
+  ref = itself;
   EXPECT_EQ(ref.Part(5), 6u);
   EXPECT_EQ(NewRefs(), 4u);
 

@@ -99,7 +99,8 @@ TEST_F(SafeArrayTest, CopiesAreIndependent) {
 
   CCfSafeArray assigned;
   assigned = copy;
-  assigned = assigned;
+  const CCfSafeArray& itself = assigned;  // self-assignment through an alias
+  assigned = itself;
   EXPECT_EQ(NumberAt(assigned, 0), 9u);
   CCfSafeArray moved(std::move(copy));
   EXPECT_TRUE(copy.IsEmpty());

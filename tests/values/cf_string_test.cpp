@@ -48,7 +48,8 @@ TEST_F(StringTest, CopiesShareOneFrameworkStringUntilTheLastGoes) {
   EXPECT_STREQ(copy.Text(), L"Motor_1") << "the block lives while a copy holds it";
   copy = CCfString();
   EXPECT_STREQ(assigned.Text(), L"Motor_1");
-  assigned = assigned;
+  const CCfString& itself = assigned;  // self-assignment through an alias
+  assigned = itself;
   EXPECT_STREQ(assigned.Text(), L"Motor_1");
 
   CCfString moved(std::move(assigned));

@@ -37,7 +37,8 @@ TEST_F(VariantTest, CopiesAreDeepAndMovesLeaveTheSourceEmpty) {
   }
   EXPECT_EQ(NewStrings(), 4u);
 
-  assigned = assigned;
+  const CCfVariant& itself = assigned;  // self-assignment through an alias
+  assigned = itself;
   EXPECT_STREQ(assigned.Get().bstrVal, L"Level");
   CCfVariant moved(std::move(copy));
   EXPECT_EQ(copy.Type(), CF_VT_EMPTY);
