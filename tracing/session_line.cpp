@@ -10,11 +10,9 @@ namespace HmiGfx::Tracing {
 
 namespace {
 
-// "%ls" rather than "%s": the wide printf family reads a wide text only through "%ls" on
-// every platform.
 constexpr const char* kNarrowPattern = "session: %.4llu, trace: %s";
-constexpr const wchar_t* kWidePattern = L"session: %.4llu, trace: %ls";
-// The pattern's fixed characters plus the longest 64-bit decimal number.
+constexpr const wchar_t* kWidePrefix = L"session: %.4llu, trace: ";
+// The prefix's fixed characters plus the longest 64-bit decimal number.
 constexpr std::size_t kWidePrefixMax = 32 + 20;
 
 }  // namespace
@@ -41,12 +39,15 @@ std::string SessionLine(std::uint64_t session, const char* text) {
   return line;
 }
 
+// The text is appended rather than formatted: the wide printf family stops at a unit that is
+// no character (a value beyond the last code point), which would cut the line short.
 std::wstring SessionLine(std::uint64_t session, const wchar_t* text) {
-  std::wstring line(std::wcslen(text) + kWidePrefixMax, L'\0');
+  std::wstring line(kWidePrefixMax, L'\0');
   const int length =
-      std::swprintf(line.data(), line.size() + 1, kWidePattern, static_cast<unsigned long long>(session), text);
+      std::swprintf(line.data(), line.size() + 1, kWidePrefix, static_cast<unsigned long long>(session));
   if (length < 0) return text;
   line.resize(static_cast<std::size_t>(length));
+  line += text;
   return line;
 }
 
