@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,8 +23,10 @@ class HOST_API Variable {
 // Two values of derived classes compare through the virtual equality. Without this exact match,
 // C++20's reversed form of the member ties with it (each needs one conversion to Variable).
 template <class TLeft, class TRight>
-  requires(std::is_base_of_v<Variable, TLeft> && std::is_base_of_v<Variable, TRight> &&
-           !(std::is_same_v<TLeft, Variable> && std::is_same_v<TRight, Variable>))
+  requires requires(const TLeft& left, const TRight& right) {
+    static_cast<const Variable&>(left);
+    static_cast<const Variable&>(right);
+  }
 bool operator==(const TLeft& left, const TRight& right) {
   return static_cast<const Variable&>(left).operator==(static_cast<const Variable&>(right));
 }

@@ -1,0 +1,28 @@
+// What must hold once a client has let go of everything: the runtime holds nothing of the
+// module and has nothing pending, no worker thread is left, no system-source object, no
+// callback object is alive, and every framework value made since the snapshot is freed.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fuzz_support {
+
+struct ValueSnapshot {
+  std::uint32_t strings = 0;
+  std::uint32_t refs = 0;
+  std::uint32_t srefs = 0;
+  std::uint32_t arrays = 0;
+
+  static ValueSnapshot Now();
+  bool operator==(const ValueSnapshot&) const = default;
+};
+
+// Waits (bounded) for the runtime to become idle and for the live objects to go, then appends
+// one text per thing still alive to problems. Returns the number of objects still alive.
+std::int64_t CheckEndState(const ValueSnapshot& before, std::chrono::milliseconds limit,
+                           std::vector<std::string>& problems);
+
+}  // namespace fuzz_support
