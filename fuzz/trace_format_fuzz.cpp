@@ -108,21 +108,20 @@ void LevelMessage(FuzzedDataProvider& data) {
   const std::uint32_t level = data.ConsumeIntegralInRange<std::uint32_t>(0, 9);
   const std::string format = Text(data);
   const Args made = MakeArgs(data, 12);
-  switch (made.args.size()) {  // the module passes its parameters as a list
+  const std::vector<Arg>& a = made.args;
+  switch (a.size()) {  // the module passes its parameters one by one
     case 0:
       HmiGfx::Tracing::WriteLevel(level, format.c_str());
       break;
     case 1:
-      HmiGfx::Tracing::WriteLevel(level, format.c_str(), {made.args[0]});
+      HmiGfx::Tracing::WriteLevel(level, format.c_str(), a[0]);
       break;
     case 2:
-      HmiGfx::Tracing::WriteLevel(level, format.c_str(), {made.args[0], made.args[1]});
+      HmiGfx::Tracing::WriteLevel(level, format.c_str(), a[0], a[1]);
       break;
-    default:
-      HmiGfx::Tracing::WriteLevel(level, format.c_str(),
-                                  {made.args[0], made.args[1], made.args[2], made.args[made.args.size() - 1],
-                                   made.args[0], made.args[1], made.args[2], made.args[0], made.args[1],
-                                   made.args[2], made.args[made.args.size() - 1]});
+    default:  // eleven parameters: the tenth and later are dropped
+      HmiGfx::Tracing::WriteLevel(level, format.c_str(), a[0], a[1], a[2], a[a.size() - 1], a[0], a[1], a[2], a[0],
+                                  a[1], a[2], a[a.size() - 1]);
       break;
   }
 }
