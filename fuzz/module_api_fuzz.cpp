@@ -15,6 +15,7 @@
 #include "fuzz/support/end_state.h"
 #include "fuzz/support/fault_maker.h"
 #include "fuzz/support/held_back.h"
+#include "fuzz/support/verbose_log.h"
 #include "platform/sim_runtime/sim_runtime.h"
 #include "platform/system_source/system_source_control.h"
 #include "platform/trace/trace_control.h"
@@ -40,6 +41,12 @@ client::PluginModule& Plugin() {
 
 void Fail(const std::vector<std::string>& problems) {
   for (const std::string& problem : problems) std::fprintf(stderr, "module_api_fuzz: %s\n", problem.c_str());
+  if (fuzz_support::Verbose()) {
+    for (const sim::JournalEntry& call : sim::SimRuntime::Instance().Journal()) {
+      fuzz_support::Log(std::string("runtime call ") + sim::OperationName(call.operation) + " -> " +
+                        std::to_string(call.result));
+    }
+  }
   std::abort();
 }
 
@@ -83,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     runtime.ClearFaults();
     const bool releaseFirst = !held.releaseInFlight && data.ConsumeBool();
     if (releaseFirst) {
+      fuzz_support::Log("components released with requests in flight");
       driver.EndSubscriptions();
       for (HmiGfx::IConnectionSource* source : sources) source->Release();
     }

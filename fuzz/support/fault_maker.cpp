@@ -31,12 +31,11 @@ void InjectRandomFault(FuzzedDataProvider& data, const HeldBack& held) {
   fault.sticky = data.ConsumeIntegralInRange(0, 3) == 0;
   const bool nameQuery = operation == sim::Operation::GetNameInterface || operation == sim::Operation::ReadObjects;
   if (nameQuery && held.nameQueryFailures) fault.kind = Kind::kLate;
-  if (operation == sim::Operation::SubscriptionEnd) {
-    // A runtime that refuses every End keeps its subscription whatever the module does; one
-    // failed End is made good when the handle goes, once the handle's release ends it.
-    fault.sticky = false;
-    const bool failing = fault.kind == Kind::kRefuse || fault.kind == Kind::kFailResult;
-    if (failing && held.dropHandles) fault.kind = Kind::kLate;
+  if (operation == sim::Operation::SubscriptionEnd &&
+      (fault.kind == Kind::kRefuse || fault.kind == Kind::kFailResult)) {
+    // A runtime that refuses to end a subscription keeps it whatever the module does (the
+    // handle's release is its last chance): the fault sweep checks that case on its own.
+    fault.kind = Kind::kLate;
   }
   sim::SimRuntime::Instance().InjectFault(operation, fault);
   if (Verbose()) {
