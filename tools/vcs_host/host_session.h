@@ -61,9 +61,10 @@ class HostSession {
     std::function<std::uint32_t()> references;
     std::function<void()> release;
   };
-  // What a request asked for, for the note on missing rows.
+  // What a request asked for, for the note on missing rows. No member initializer: clang
+  // cannot use one in the default argument of Request below, inside this class; {} gives 0.
   struct Asked {
-    std::size_t items = 0;  // 0: not counted (find)
+    std::size_t items;  // 0: not counted (find)
   };
 
   template <class Callback, class Call>
