@@ -20,6 +20,12 @@ void ClientDriver::EndSubscriptions() {
   handles_.clear();
 }
 
+void ClientDriver::DropSubscriptions() {
+  if (!options_.dropHandles) return EndSubscriptions();
+  for (HmiGfx::IConnectionSourceSubscription* handle : handles_) handle->Release();
+  handles_.clear();
+}
+
 void ClientDriver::Act(HmiGfx::IConnectionSource& source, ValueMaker& values) {
   const int choice = data_.ConsumeIntegralInRange(0, 11);
   if (choice <= 6) {

@@ -33,6 +33,8 @@ class ClientDriver {
   void Act(HmiGfx::IConnectionSource& source, ValueMaker& values);
   // Unsubscribes and releases every handle.
   void EndSubscriptions();
+  // Releases every handle without Unsubscribe (when the options allow it; else ends them).
+  void DropSubscriptions();
 
  private:
   struct Subscription {
