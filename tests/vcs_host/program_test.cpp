@@ -234,6 +234,7 @@ TEST_F(ProgramTest, ScriptsFailWhereARequestFailed) {
       {"", "find NO_SUCH_SYSTEM *\nplant\n", 1, "1: find: the plant has no system \"NO_SUCH_SYSTEM\", so there are no rows",
        "connections in"},
       {"", "status PLANT1::NO_SUCH_PLC\nexpect NAME_NOT_RESOLVED rows=0\n", 0, "", ""},
+      {"", "find PLANT1:: UTILITIES *\nexpect S_OK\n", 0, "", ""},  // a system by its system-source name too
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.script);

@@ -165,7 +165,10 @@ void HostSession::NoteFaultsPlayed() {
 std::string HostSession::UnknownSystems(const Verb& verb) const {
   std::string unknown;
   for (const ItemText& item : verb.items) {
-    if (!item.ref && !sim::SimRuntime::Instance().SystemIdOf(item.name)) {
+    // A system goes by its name or its system-source name "NAME::".
+    const bool sourceName = item.name.size() > 2 && item.name.compare(item.name.size() - 2, 2, "::") == 0;
+    const std::string name = sourceName ? item.name.substr(0, item.name.size() - 2) : item.name;
+    if (!item.ref && !sim::SimRuntime::Instance().SystemIdOf(name)) {
       unknown += (unknown.empty() ? "\"" : ", \"") + item.name + "\"";
     }
   }
