@@ -35,7 +35,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/tools/vcs_host/package/vcs-host.bash-complet
 
 # The man page comes from the program's own --help and --version.
 find_program(HELP2MAN help2man)
-if(HELP2MAN)
+if(HELP2MAN AND NOT CMAKE_CROSSCOMPILING)  # it runs the program it describes
   set(VCS_MAN_PAGE ${PROJECT_BINARY_DIR}/vcs-host.1)
   add_custom_command(OUTPUT ${VCS_MAN_PAGE}
     COMMAND ${HELP2MAN} --no-info --no-discard-stderr --section 1
