@@ -1,6 +1,7 @@
 #include "platform/sim_runtime/answer_plan.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/sim_runtime/engine.h"
 
@@ -29,9 +30,11 @@ void PostAnswer(Strand& strand, const std::optional<Fault>& fault, std::size_t e
   const bool fromThreads = IsKind(fault, Fault::Kind::kPartsFromThreads);
   const auto due = RuntimePool::Clock::now() + (late ? fault->delay : std::chrono::milliseconds(0));
   bool first = true;
+  // One copy of deliver, shared by the parts.
+  const auto shared = std::make_shared<const DeliverPart>(deliver);
   for (const AnswerPart& part : SplitAnswer(fault, entryCount)) {
     Step step;
-    step.run = [deliver, part] { deliver(part); };
+    step.run = [shared, part] { (*shared)(part); };
     step.due = due;
     step.otherThread = fromThreads && !first;
     strand.Post(std::move(step));

@@ -77,7 +77,12 @@ std::uint32_t Engine::Provide(const UuidVar& interfaceId, Hmi::IHmiUnknown** out
 std::shared_ptr<Strand> Engine::NewStrand() {
   auto strand = std::make_shared<Strand>(*pool_);
   std::lock_guard lock(strandsMutex_);
-  std::erase_if(strands_, [](const std::weak_ptr<Strand>& s) { return s.expired(); });
+  // Ended strands are swept out when the list has doubled since the last sweep, so that a new
+  // strand costs constant time however many are alive.
+  if (strands_.size() >= 2 * strandsAfterSweep_) {
+    std::erase_if(strands_, [](const std::weak_ptr<Strand>& s) { return s.expired(); });
+    strandsAfterSweep_ = std::max<std::size_t>(strands_.size(), 16);
+  }
   strands_.push_back(strand);
   return strand;
 }

@@ -70,6 +70,7 @@ class Engine {
   // A leaf lock of its own: strands are made with and without mutex_ held.
   std::mutex strandsMutex_;
   std::vector<std::weak_ptr<Strand>> strands_;                        // guarded by strandsMutex_
+  std::size_t strandsAfterSweep_ = 16;                                // guarded by strandsMutex_
   FaultTable faults_;
   Journal journal_;
   std::atomic<bool> unknownNamesLeftOut_{false};

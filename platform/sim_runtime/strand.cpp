@@ -14,7 +14,7 @@ void Strand::Post(Step step) {
 }
 
 void Strand::Clear() {
-  std::deque<Step> dropped;
+  std::list<Step> dropped;
   std::lock_guard lock(mutex_);
   dropped.swap(steps_);
   // A queued RunNext finds no step and ends. The dropped steps are destroyed after the lock

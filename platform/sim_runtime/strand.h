@@ -5,7 +5,7 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
+#include <list>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,7 +36,8 @@ class Strand : public std::enable_shared_from_this<Strand> {
 
   RuntimePool& pool_;
   std::mutex mutex_;
-  std::deque<Step> steps_;  // guarded by mutex_
+  std::list<Step> steps_;  // guarded by mutex_; a list: most strands hold one step, and an
+                           // empty list costs no allocation
   bool scheduled_ = false;  // guarded by mutex_: a RunNext is queued or running
   int lastThread_ = RuntimePool::kAnyThread;  // guarded by mutex_: where the last step ran
 };
