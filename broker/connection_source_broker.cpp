@@ -20,6 +20,7 @@
 #include "module/background_work.h"
 #include "module/wait_limit.h"
 #include "replies/name_id_reply.h"
+#include "source/connection_subscription_control.h"
 #include "threading/thread_command_lambda.h"
 #include "tracing/trace.h"
 #include "tracing/trace_unit.h"
@@ -277,8 +278,15 @@ CFRESULT CConnectionSourceBroker::Subscribe(std::uint32_t lClientCookie, CFVARIA
   const CCfPtr<CConnectionStatusSubscribeCommand> command(
       NewObject<CConnectionStatusSubscribeCommand>(ItemIDArray, pNotificationCB));
   if (!command) return CF_R_OUT_OF_MEMORY;
+  // The handle is made first, so that a subscription the runtime has confirmed can always be
+  // handed out: one that cannot be made ends the request before anything has happened.
+  CCfPtr<CConnectionSubscriptionControl> handle;
+  if (ppSubscription != nullptr) {
+    handle = NewObject<CConnectionSubscriptionControl>(nullptr, command.get());
+    if (!handle) return CF_R_OUT_OF_MEMORY;
+  }
   command->Execute();
-  return command->CreateSubscriptionControl(ppSubscription);
+  return command->CreateSubscriptionControl(ppSubscription, handle.get());
 }
 
 }  // namespace HmiGfx

@@ -142,7 +142,8 @@ void CConnectionStatusSubscribeCommand::SubscribeAndWait(const DynVar& identifie
 // A subscription that no handle holds could never be ended by the client: without an out
 // place it is ended at once, and so is one whose confirmation comes only after the hand-out.
 // Without a target the request has had its one report: the client hears nothing more.
-CFRESULT CConnectionStatusSubscribeCommand::CreateSubscriptionControl(IConnectionSourceSubscription** ppSubscription) {
+CFRESULT CConnectionStatusSubscribeCommand::CreateSubscriptionControl(IConnectionSourceSubscription** ppSubscription,
+                                                                     CConnectionSubscriptionControl* made) {
   CCfPtr<Hmi::ITagSubscription> target = TakeTarget();
   if (!target) DetachClient();
   if (ppSubscription == nullptr) {
@@ -150,7 +151,12 @@ CFRESULT CConnectionStatusSubscribeCommand::CreateSubscriptionControl(IConnectio
     DetachClient();
     return CF_R_INVALID_ARGUMENTS;
   }
-  auto* control = NewObject<CConnectionSubscriptionControl>(target.get(), this);
+  CConnectionSubscriptionControl* control = made;
+  if (control != nullptr) {
+    control->AttachTarget(target.get());
+  } else {
+    control = NewObject<CConnectionSubscriptionControl>(target.get(), this);
+  }
   if (control == nullptr) {
     EndUnreachable(target);
     DetachClient();

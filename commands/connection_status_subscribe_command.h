@@ -23,6 +23,8 @@
 
 namespace HmiGfx {
 
+class CConnectionSubscriptionControl;
+
 class CConnectionStatusSubscribeCommand : public CConnectionCommandBase {
  public:
   // items: copied; a reference is taken on pNotificationCB.
@@ -36,7 +38,10 @@ class CConnectionStatusSubscribeCommand : public CConnectionCommandBase {
   // A handle on the current target (none when the subscription was not set up) in
   // *ppSubscription with one reference; the command drops its own target reference.
   // CF_R_INVALID_ARGUMENTS for a null out place, which ends the subscription.
-  CFRESULT CreateSubscriptionControl(IConnectionSourceSubscription** ppSubscription);
+  // made: a handle made beforehand for this command (with no target yet), which then takes
+  // the target instead of a new one; null: the handle is made here.
+  CFRESULT CreateSubscriptionControl(IConnectionSourceSubscription** ppSubscription,
+                                     CConnectionSubscriptionControl* made = nullptr);
 
   // OnDataChanged with code (type 8) and four empty variants, called directly (unless the
   // client is detached).

@@ -20,6 +20,11 @@ CConnectionSubscriptionControl::CConnectionSubscriptionControl(Hmi::ITagSubscrip
   if (target_) RegisterOpenSubscription(this, target_.get(), command_.get());
 }
 
+void CConnectionSubscriptionControl::AttachTarget(Hmi::ITagSubscription* target) {
+  target_ = target;
+  if (target_) RegisterOpenSubscription(this, target_.get(), command_.get());
+}
+
 CConnectionSubscriptionControl::~CConnectionSubscriptionControl() {
   if (!ended_.load()) EndSubscription();
   ForgetOpenSubscription(this);

@@ -2,8 +2,8 @@
 // by the subscription command when Subscribe hands it out. It holds its own reference on the
 // runtime's subscription object (none when the subscription was never confirmed) and on the
 // command that delivers the notifications, and works on the target directly on the calling
-// client thread; nothing is posted. The target never changes after construction, so client
-// threads may call the handle at once.
+// client thread; nothing is posted. The target never changes once the handle is handed out,
+// so client threads may call the handle at once.
 //
 // The subscription ends with Unsubscribe or with the handle's last release, whichever comes
 // first: both end it at the runtime and detach the client, so that once either has returned
@@ -40,6 +40,9 @@ class CConnectionSubscriptionControl final : public IConnectionSourceSubscriptio
   std::uint32_t AddRef() override;
   std::uint32_t Release() override;
   CFRESULT QueryInterface(const CFUUID& interfaceId, void** out) override;
+  // Gives a handle made without target its target (may be null, a reference of its own is
+  // taken); only before the handle is handed out, once.
+  void AttachTarget(Hmi::ITagSubscription* target);
 
   CFRESULT AddItems(CFVARIANT ItemIDArray) override;
   CFRESULT RemoveItems(CFVARIANT ItemIDArray) override;
@@ -61,7 +64,7 @@ class CConnectionSubscriptionControl final : public IConnectionSourceSubscriptio
                        TargetOperation operation);
 
   CCfAtomicRefCount count_;
-  const CCfPtr<Hmi::ITagSubscription> target_;
+  CCfPtr<Hmi::ITagSubscription> target_;  // set at construction or by AttachTarget, then never
   const CCfPtr<CConnectionStatusSubscribeCommand> command_;
   std::atomic<bool> ended_{false};  // the runtime accepted an end
 };

@@ -82,9 +82,6 @@ TEST_F(AllocationFailureTest, EachObjectThatCannotBeMadeEndsItsRequestOnce) {
     Request request;
     CFRESULT returned;
     std::optional<CFRESULT> completion;  // the first completion, none when the call refused
-    // The subscription was confirmed before its handle could not be made: its first values
-    // may have reached the client before Subscribe ended it.
-    bool valuesMayHaveCome = false;
   };
   const Case cases[] = {
       {"read command", typeid(CConnectionReadCommand), Read, CF_R_OUT_OF_MEMORY, std::nullopt},
@@ -101,8 +98,7 @@ TEST_F(AllocationFailureTest, EachObjectThatCannotBeMadeEndsItsRequestOnce) {
       {"parameter reply", typeid(CConnectionWriteReply), Parameters, CF_S_OK, CF_R_OUT_OF_MEMORY},
       {"name query reply", typeid(CNameIdReply), Find, CF_S_OK, CF_R_OUT_OF_MEMORY},
       {"notification sink", typeid(CConnectionStatusNotificationImpl), Subscribe, CF_S_OK, CF_R_OUT_OF_MEMORY},
-      {"subscription handle", typeid(CConnectionSubscriptionControl), Subscribe, CF_R_OUT_OF_MEMORY, std::nullopt,
-       true},
+      {"subscription handle", typeid(CConnectionSubscriptionControl), Subscribe, CF_R_OUT_OF_MEMORY, std::nullopt},
       {"callback hand-over", typeid(HmiShd::CThreadCommandLambda), Status, CF_S_OK, CF_R_OUT_OF_MEMORY},
   };
   IConnectionSource* source = NewSource();
@@ -123,11 +119,15 @@ TEST_F(AllocationFailureTest, EachObjectThatCannotBeMadeEndsItsRequestOnce) {
     if (c.completion) {
       ASSERT_FALSE(calls.empty());
       EXPECT_EQ(calls[0].Result(), *c.completion);
-    } else if (!c.valuesMayHaveCome) {
+    } else {
       EXPECT_TRUE(calls.empty()) << "a refused call has no completion";
     }
     EXPECT_TRUE(client_->WaitForReferences(1)) << "the module still holds the client";
     EXPECT_EQ(Sim().Counts().activeSubscriptions, 0) << "a subscription nobody can end";
+    if (!c.completion && c.returned != CF_S_OK) {
+      EXPECT_TRUE(Calls(sim::Operation::SubscribeTags).empty()) << "a refused subscription reached the runtime";
+    }
+    Sim().ClearJournal();
   }
   // Nothing above broke the component: the next request runs.
   client_->Clear();
