@@ -35,6 +35,9 @@ void CConnectionStatusNotificationImpl::OnSubscribed(std::uint32_t result, Hmi::
   if (!command_) return;
   if (RuntimeFailed(result)) {
     command_->ReportFailure(FailureAsGiven(result));
+  } else if (subscription == nullptr) {
+    // Confirmed without a subscription: nothing will ever be delivered, so it failed.
+    command_->ReportFailure(CF_R_FAIL);
   } else {
     command_->SetTarget(subscription);
   }

@@ -171,11 +171,7 @@ Expectation ExpectationFor(const ClientOperation& operation, Operation faulted, 
 }
 
 const std::vector<std::string>& HeldBackCases() {
-  static const std::vector<std::string> cases = {
-      // Confirmed without a subscription object: Subscribe returns 0, hands out a handle and
-      // reports nothing, though nothing will ever be delivered.
-      "Subscribe / SubscribeTags / null list",
-  };
+  static const std::vector<std::string> cases = {};
   return cases;
 }
 
