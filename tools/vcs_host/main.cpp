@@ -236,6 +236,8 @@ int Main(int argc, char** argv) {
   HostOptions options;
   CLI::App app{"vcs-host: the connection source on a simulated runtime, played by a graphics client"};
   app.fallthrough();  // the options may come before or after the mode
+  app.get_formatter()->label("SUBCOMMAND", "MODE");
+  app.footer("Options go before or after the mode. Exit status: 0 all ran, 1 a line or request failed, 2 usage.");
   app.add_option("--module", options.modulePath,
                  "the plug-in to load; default: VCS_MODULE, else the one next to the program, in ../lib/vcs-host or "
                  "in the build tree");
@@ -249,9 +251,14 @@ int Main(int argc, char** argv) {
       ->check(CLI::Range(0u, kMaxFlapPeriodMs));
   app.add_flag("--print-plant", options.printPlant, "print the plant (the built-in one, or --plant) as a plant file");
   app.add_flag("--version", options.version, "print the program's version, the module file and its build id");
-  app.add_subcommand("demo", "a guided tour through every operation")->callback([&] { options.mode = "demo"; });
-  app.add_subcommand("shell", "verbs from the terminal or a pipe")->callback([&] { options.mode = "shell"; });
+  app.add_subcommand("demo", "a guided tour through every operation")->group("Modes")->callback([&] {
+    options.mode = "demo";
+  });
+  app.add_subcommand("shell", "verbs from the terminal or a pipe")->group("Modes")->callback([&] {
+    options.mode = "shell";
+  });
   CLI::App* run = app.add_subcommand("run", "verbs from a file, one per line; stops at the first failing line");
+  run->group("Modes");
   run->add_option("FILE", options.script, "the script")->required();
   run->add_flag("--keep-going", options.keepGoing, "go on after a failing line (the exit status is still 1)");
   run->callback([&] { options.mode = "run"; });
