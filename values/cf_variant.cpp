@@ -81,9 +81,14 @@ CCfVariant& CCfVariant::operator=(CCfVariant&& other) noexcept {
   return *this;
 }
 
-CCfVariant::~CCfVariant() { CfVariantClear(&value_); }
+// An empty variant holds nothing to give back: the framework is not called for it (most
+// variants a reply builds are emptied by handing their content over).
+CCfVariant::~CCfVariant() {
+  if (value_.vt != CF_VT_EMPTY) CfVariantClear(&value_);
+}
 
 void CCfVariant::Clear() {
+  if (value_.vt == CF_VT_EMPTY) return;
   CfVariantClear(&value_);
   CfVariantInit(&value_);
 }
