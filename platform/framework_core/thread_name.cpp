@@ -1,9 +1,8 @@
 #include "platform/framework_core/thread_name.h"
 
-#include <pthread.h>
-
 #include "platform/framework_core/string_storage.h"
 #include "platform/framework_core/utf8_encoding.h"
+#include "platform/os/thread_identity.h"
 
 namespace cf_core_standin {
 namespace {
@@ -26,7 +25,7 @@ std::string SystemThreadName(CFSTR name) {
 }
 
 void NameCurrentThread(const std::string& systemName) {
-  if (!systemName.empty()) pthread_setname_np(pthread_self(), systemName.c_str());
+  vcs_os::SetCurrentThreadName(systemName);
 }
 
 }  // namespace cf_core_standin

@@ -1,9 +1,9 @@
 #include "platform/sim_runtime/runtime_pool.h"
 
-#include <pthread.h>
-
 #include <string>
 #include <utility>
+
+#include "platform/os/thread_identity.h"
 
 namespace sim::detail {
 namespace {
@@ -68,7 +68,7 @@ std::list<RuntimePool::Queued>::iterator RuntimePool::NextFor(int index) {
 void RuntimePool::Run(int index) {
   currentIndex = index;
   const std::string name = "sim-runtime-" + std::to_string(index);
-  pthread_setname_np(pthread_self(), name.c_str());
+  vcs_os::SetCurrentThreadName(name);
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     auto next = NextFor(index);

@@ -1,12 +1,11 @@
 #include "platform/trace/trace_line.h"
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 
+#include "platform/os/local_time.h"
+#include "platform/os/thread_identity.h"
 #include "platform/trace/flag_registry.h"
 
 namespace trace_standin {
@@ -21,15 +20,12 @@ std::string LocalTimeWithMilliseconds() {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   const auto millis =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  const std::tm local = vcs_os::LocalTime(seconds);
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
                 static_cast<int>(millis));
   return text;
 }
-
-long ThreadId() { return static_cast<long>(::syscall(SYS_gettid)); }
 
 }  // namespace
 
@@ -42,8 +38,8 @@ std::string MaskTag(std::uint32_t mask) {
 }
 
 std::string TraceLine(std::uint32_t mask, const std::string& text) {
-  return LocalTimeWithMilliseconds() + " [" + std::to_string(ThreadId()) + "] " + MaskTag(mask) + " " + text +
-         "\n";
+  return LocalTimeWithMilliseconds() + " [" + std::to_string(vcs_os::CurrentThreadId()) + "] " + MaskTag(mask) + " " +
+         text + "\n";
 }
 
 }  // namespace trace_standin

@@ -1,35 +1,27 @@
 #include "tests/e2e/plugin_module.h"
 
-#include <dlfcn.h>
-
 namespace client {
 
 namespace {
 
 template <class TFunction>
-TFunction Lookup(void* handle, const char* name, std::string& error) {
-  void* symbol = dlsym(handle, name);
+TFunction Lookup(const vcs_os::DynamicLibrary& library, const char* name, std::string& error) {
+  void* symbol = library.Symbol(name);
   if (symbol == nullptr) error += std::string("missing entry point ") + name + "; ";
   return reinterpret_cast<TFunction>(symbol);
 }
 
 }  // namespace
 
-PluginModule::PluginModule(const char* path) : handle_(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
-  if (handle_ == nullptr) {
-    const char* reason = dlerror();
-    error_ = reason != nullptr ? reason : "dlopen failed";
-    return;
-  }
-  init_ = Lookup<PFN_CfInitModule>(handle_, "CfInitModule", error_);
-  exit_ = Lookup<PFN_CfExitModule>(handle_, "CfExitModule", error_);
-  auto create = Lookup<PFN_CfCreateInstanceModule>(handle_, "CfCreateInstanceModule", error_);
+PluginModule::PluginModule(const char* path) : library_(vcs_os::DynamicLibrary::Open(path, &error_)) {
+  if (library_ == nullptr) return;
+  init_ = Lookup<PFN_CfInitModule>(*library_, "CfInitModule", error_);
+  exit_ = Lookup<PFN_CfExitModule>(*library_, "CfExitModule", error_);
+  auto create = Lookup<PFN_CfCreateInstanceModule>(*library_, "CfCreateInstanceModule", error_);
   if (init_ != nullptr && exit_ != nullptr) create_ = create;
 }
 
-PluginModule::~PluginModule() {
-  if (handle_ != nullptr) dlclose(handle_);
-}
+PluginModule::~PluginModule() = default;
 
 CFRESULT PluginModule::CreateInstance(const CFUUID& classId, const CFUUID& interfaceId, void** out, CFSTR name) const {
   return create_(&classId, 0, &interfaceId, name, out);

@@ -1,12 +1,14 @@
 // PluginModule: the connection source plug-in loaded the way the framework loads it: the
-// library opened with dlopen, its three entry points looked up by name, closed again with
-// dlclose at destruction.
+// library loaded by path, its three entry points looked up by name, unloaded again at
+// destruction.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "host/cf_connection_source.h"
 #include "host/cf_module.h"
+#include "platform/os/dynamic_library.h"
 
 namespace client {
 
@@ -28,7 +30,7 @@ class PluginModule {
   HmiGfx::IConnectionSource* CreateSource() const;
 
  private:
-  void* handle_ = nullptr;
+  std::unique_ptr<vcs_os::DynamicLibrary> library_;
   PFN_CfInitModule init_ = nullptr;
   PFN_CfExitModule exit_ = nullptr;
   PFN_CfCreateInstanceModule create_ = nullptr;

@@ -1,6 +1,6 @@
 #include "tests/e2e/recording_client.h"
 
-#include <pthread.h>
+#include "platform/os/thread_identity.h"
 
 namespace client {
 
@@ -103,9 +103,7 @@ CFRESULT RecordingClient::Record(Callback callback, std::initializer_list<CFVARI
   Completion completion;
   completion.callback = callback;
   completion.thread = std::this_thread::get_id();
-  char name[32] = {};
-  pthread_getname_np(pthread_self(), name, sizeof(name));
-  completion.threadName = name;
+  completion.threadName = vcs_os::CurrentThreadName();
   for (const CFVARIANT& variant : variants) completion.variants.emplace_back(variant);
   {
     std::lock_guard lock(mutex_);

@@ -1,31 +1,35 @@
 // The plug-in loaded the way the framework loads it, through its three exports only.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 #include "host/cf_connection_source.h"
 #include "host/cf_module.h"
+#include "platform/os/dynamic_library.h"
 
 namespace {
 
 class PluginExportsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    library_ = dlopen(VCS_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library_, nullptr) << dlerror();
-    init_ = reinterpret_cast<PFN_CfInitModule>(dlsym(library_, "CfInitModule"));
-    exit_ = reinterpret_cast<PFN_CfExitModule>(dlsym(library_, "CfExitModule"));
-    create_ = reinterpret_cast<PFN_CfCreateInstanceModule>(dlsym(library_, "CfCreateInstanceModule"));
+    std::string error;
+    library_ = vcs_os::DynamicLibrary::Open(VCS_PLUGIN_PATH, &error);
+    ASSERT_NE(library_, nullptr) << error;
+    init_ = reinterpret_cast<PFN_CfInitModule>(library_->Symbol("CfInitModule"));
+    exit_ = reinterpret_cast<PFN_CfExitModule>(library_->Symbol("CfExitModule"));
+    create_ = reinterpret_cast<PFN_CfCreateInstanceModule>(library_->Symbol("CfCreateInstanceModule"));
     ASSERT_NE(init_, nullptr);
     ASSERT_NE(exit_, nullptr);
     ASSERT_NE(create_, nullptr);
   }
   void TearDown() override {
     if (library_ != nullptr) {
-      EXPECT_EQ(dlclose(library_), 0);
+      EXPECT_TRUE(library_->Close());
     }
   }
 
-  void* library_ = nullptr;
+  std::unique_ptr<vcs_os::DynamicLibrary> library_;
   PFN_CfInitModule init_ = nullptr;
   PFN_CfExitModule exit_ = nullptr;
   PFN_CfCreateInstanceModule create_ = nullptr;

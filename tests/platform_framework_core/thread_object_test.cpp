@@ -1,11 +1,10 @@
-#include <pthread.h>
-
 #include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/cf_thread.h"
+#include "platform/os/thread_identity.h"
 #include "tests/platform_framework_core/counted_command.h"
 #include "tests/platform_framework_core/value_helpers.h"
 
@@ -191,9 +190,7 @@ TEST_F(ThreadObjectTest, TheWorkerCarriesTheGivenName) {
     ASSERT_EQ(StartNamed(thread, row.name), CF_S_OK);
     std::promise<std::string> seen;
     CountedCommand reader(log_, 0, [&] {
-      char name[16] = {};
-      pthread_getname_np(pthread_self(), name, sizeof name);
-      seen.set_value(name);
+      seen.set_value(vcs_os::CurrentThreadName());
     });
     ASSERT_TRUE(Post(thread, &reader));
     auto shown = seen.get_future();

@@ -3,7 +3,6 @@
 #include "threading/thread.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "platform/framework_core/framework_core_control.h"
+#include "platform/os/thread_identity.h"
 #include "tests/threading/command_probe.h"
 
 namespace HmiGfx::Testing {
@@ -25,11 +25,7 @@ class CThreadWithoutObject : public HmiShd::CThread {
   CThreadWithoutObject() : CThread(kNoSuchClass) {}
 };
 
-std::string CurrentThreadName() {
-  char name[32] = {};
-  pthread_getname_np(pthread_self(), name, sizeof(name));
-  return name;
-}
+std::string CurrentThreadName() { return vcs_os::CurrentThreadName(); }
 
 class ThreadTest : public ::testing::Test {
  protected:

@@ -1,11 +1,10 @@
 // The host's client side against a stand-in component: framework arrays read back into
 // rows, and a request awaited until the component lets go of the callback.
-#include <pthread.h>
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "platform/os/thread_identity.h"
 #include "tools/vcs_host/completion_decoder.h"
 #include "tools/vcs_host/framework_values.h"
 #include "tools/vcs_host/host_session.h"
@@ -108,7 +107,7 @@ class LateComponent : public HmiGfx::IConnectionSource {
       return CF_S_OK;
     }
     thread_ = std::thread([reply] {
-      pthread_setname_np(pthread_self(), "ConnectionTread");
+      vcs_os::SetCurrentThreadName("ConnectionTread");
       const OwnedVariant refs = MakeSrefArray({ItemText{RefParts{1, 20, 1, 0, 0, 0}, {}}});
       const OwnedVariant names = MakeStringArray({"PLANT1::PRESS_PLC"});
       const OwnedVariant status = MakeNumberArray({2});

@@ -1,8 +1,6 @@
 // vcs-host: loads the connection source plug-in the way the framework does, sets up a
 // plant in the simulated runtime and plays a graphics client: a guided tour (demo), an
 // interactive shell, or a script of verbs (run FILE).
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/os/terminal.h"
 #include "platform/sim_runtime/sim_runtime.h"
 #include "platform/trace/trace_control.h"
 #include "tools/vcs_host/default_plant.h"
@@ -130,7 +129,8 @@ int RunMode(const HostOptions& options, HostSession& session, HostOutput& output
 }
 
 bool Interactive(const HostOptions& options) {
-  return options.mode == "shell" && !options.json && isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
+  return options.mode == "shell" && !options.json && vcs_os::StandardInputIsTerminal() &&
+         vcs_os::StandardOutputIsTerminal();
 }
 
 // Everything after the plant is loaded: module, component, session, and the way back.

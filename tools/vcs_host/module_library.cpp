@@ -1,10 +1,9 @@
 #include "tools/vcs_host/module_library.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/os/executable_path.h"
 #include "tools/vcs_host/framework_values.h"
 
 namespace vcs_host {
@@ -12,8 +11,8 @@ namespace vcs_host {
 namespace {
 
 template <class Function>
-bool Resolve(void* handle, const char* name, Function& function, std::string* error) {
-  function = reinterpret_cast<Function>(dlsym(handle, name));
+bool Resolve(const vcs_os::DynamicLibrary& library, const char* name, Function& function, std::string* error) {
+  function = reinterpret_cast<Function>(library.Symbol(name));
   if (function == nullptr) *error = std::string("the module does not export ") + name;
   return function != nullptr;
 }
@@ -23,15 +22,16 @@ bool Resolve(void* handle, const char* name, Function& function, std::string* er
 std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& path, std::string* error) {
   std::unique_ptr<ModuleLibrary> library(new ModuleLibrary());
   library->path_ = path;
-  library->handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (library->handle_ == nullptr) {
-    const char* reason = dlerror();
-    *error = "cannot load the module " + path + ": " + (reason != nullptr ? reason : "unknown reason");
+  std::string reason;
+  library->library_ = vcs_os::DynamicLibrary::Open(path, &reason);
+  if (library->library_ == nullptr) {
+    *error = "cannot load the module " + path + ": " + reason;
     return nullptr;
   }
-  if (!Resolve(library->handle_, "CfInitModule", library->init_, error) ||
-      !Resolve(library->handle_, "CfExitModule", library->exit_, error) ||
-      !Resolve(library->handle_, "CfCreateInstanceModule", library->create_, error)) {
+  const auto& loaded = *library->library_;
+  if (!Resolve(loaded, "CfInitModule", library->init_, error) ||
+      !Resolve(loaded, "CfExitModule", library->exit_, error) ||
+      !Resolve(loaded, "CfCreateInstanceModule", library->create_, error)) {
     *error = path + ": " + *error;
     return nullptr;  // the destructor closes the library without calling its exit
   }
@@ -41,7 +41,7 @@ std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& path, std:
 
 ModuleLibrary::~ModuleLibrary() {
   if (exit_ != nullptr) exit_();
-  if (handle_ != nullptr && !keepLoaded_) dlclose(handle_);
+  if (library_ != nullptr && keepLoaded_) library_->Keep();
 }
 
 CFRESULT ModuleLibrary::CreateConnectionSource(const std::string& name, HmiGfx::IConnectionSource** out) const {
@@ -55,14 +55,13 @@ CFRESULT ModuleLibrary::CreateConnectionSource(const std::string& name, HmiGfx::
 
 std::vector<std::string> ModuleCandidates() {
   namespace fs = std::filesystem;
-  constexpr const char* kFile = "libvcs_connection_source.so";
+  constexpr const char* kFile = VCS_MODULE_FILE;
   std::vector<std::string> candidates;
   if (const char* given = std::getenv("VCS_MODULE"); given != nullptr && given[0] != '\0') {
     candidates.push_back(given);
   }
-  std::error_code error;
-  const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-  if (error) {
+  const fs::path executable = vcs_os::ExecutablePath();
+  if (executable.empty()) {
     candidates.push_back(kFile);
     return candidates;
   }

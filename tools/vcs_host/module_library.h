@@ -1,6 +1,6 @@
-// The connection source plug-in, loaded the way the framework loads it: dlopen by path,
+// The connection source plug-in, loaded the way the framework loads it: loaded by path,
 // CfInitModule, components from CfCreateInstanceModule, and at the end CfExitModule and
-// dlclose. Owned by main; used on the host's main thread only.
+// unloading. Owned by main; used on the host's main thread only.
 #pragma once
 
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include "host/cf_connection_source.h"
 #include "host/cf_module.h"
+#include "platform/os/dynamic_library.h"
 
 namespace vcs_host {
 
@@ -31,7 +32,7 @@ class ModuleLibrary {
   ModuleLibrary() = default;
 
   std::string path_;
-  void* handle_ = nullptr;
+  std::unique_ptr<vcs_os::DynamicLibrary> library_;
   PFN_CfInitModule init_ = nullptr;
   PFN_CfExitModule exit_ = nullptr;
   PFN_CfCreateInstanceModule create_ = nullptr;
@@ -41,7 +42,8 @@ class ModuleLibrary {
 
 // Where the plug-in is looked for when no --module is given, in this order: VCS_MODULE, next
 // to the program, the library folder of an installed tree (<prefix>/lib/vcs-host), and the
-// build tree that holds the program (<build>/tools/vcs_host/vcs-host -> <build>).
+// build tree that holds the program (<build>/tools/vcs_host/vcs-host -> <build>). The file
+// name is the plug-in's on this platform (VCS_MODULE_FILE, set by the build).
 std::vector<std::string> ModuleCandidates();
 // VCS_MODULE when set; else the first candidate that exists, or the first candidate.
 std::string DefaultModulePath();

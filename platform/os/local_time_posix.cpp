@@ -1,0 +1,11 @@
+#include "platform/os/local_time.h"
+
+namespace vcs_os {
+
+std::tm LocalTime(std::time_t seconds) {
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return local;
+}
+
+}  // namespace vcs_os
