@@ -2,6 +2,7 @@
 
 #include "host/cf_core.h"
 #include "platform/foundation/foundation_control.h"
+#include "platform/os/thread_end_slot.h"
 
 namespace norv_standin {
 
@@ -11,15 +12,12 @@ constexpr std::uint32_t kLanguageEnglishUs = 1033;
 
 std::atomic<std::uint32_t> g_live_contexts{0};
 
-// Holds the thread's own reference and gives it back when the thread ends.
-struct ThreadContextSlot {
-  CThreadContext* context = nullptr;
-  ~ThreadContextSlot() {
-    if (context != nullptr) context->Release();
-  }
-};
-
-thread_local ThreadContextSlot t_slot;
+// Holds each thread's own reference and gives it back when the thread ends.
+vcs_os::ThreadEndSlot& ContextSlot() {
+  static auto* slot =
+      new vcs_os::ThreadEndSlot([](void* context) { static_cast<CThreadContext*>(context)->Release(); });
+  return *slot;
+}
 
 CFRESULT CopyText(const wchar_t* text, CFSTR* out) {
   if (out == nullptr) return CF_R_INVALID_POINTER;
@@ -33,11 +31,13 @@ CThreadContext::CThreadContext() { g_live_contexts.fetch_add(1, std::memory_orde
 CThreadContext::~CThreadContext() { g_live_contexts.fetch_sub(1, std::memory_order_relaxed); }
 
 CThreadContext& CThreadContext::OfThisThread() {
-  if (t_slot.context == nullptr) {
-    t_slot.context = new CThreadContext;
-    t_slot.context->AddRef();
+  auto* context = static_cast<CThreadContext*>(ContextSlot().Get());
+  if (context == nullptr) {
+    context = new CThreadContext;
+    context->AddRef();
+    ContextSlot().Set(context);
   }
-  return *t_slot.context;
+  return *context;
 }
 
 std::uint32_t CThreadContext::Live() { return g_live_contexts.load(std::memory_order_relaxed); }

@@ -123,6 +123,42 @@ TEST_F(OperationsTest, ChangeConnParameters) {
   EXPECT_EQ(Sim().FindConnection(kPlant1Plc1)->parameters, expected);
 }
 
+// Characters beyond the 16-bit range (surrogate pairs where wchar_t has 16 bits, as on
+// Windows) arrive whole both ways: in a name the client gives, in the names the runtime
+// answers with, and in an address the client writes.
+TEST_F(OperationsTest, TextsBeyondTheBasicPlaneArriveWhole) {
+  sim::ConnectionModel crane;
+  crane.system = kPlant1Id;
+  crane.name = "Crane\xF0\x9D\x84\x9E";  // U+1D11E
+  crane.address = "10.1.1.9";
+  ASSERT_TRUE(Sim().AddConnection(crane));
+  const std::string fullName = "PLANT1::Crane\xF0\x9D\x84\x9E";
+  const std::wstring wideName = L"PLANT1::Crane\U0001D11E";
+  HmiGfx::IConnectionSource* source = NewSource();
+
+  const Variant byName = NameItems({wideName});
+  ASSERT_EQ(source->ReadConnections(byName.Get(), client_->Read()), 0u);
+  const Completion read = OnlyAnswer();
+  EXPECT_EQ(read.Result(), 0u);
+  EXPECT_EQ(SrefRefs(read.At(1)), PartsOf({fullName}));
+  EXPECT_EQ(Strings(read.At(2)), std::vector<std::wstring>{wideName});
+  EXPECT_EQ(Numbers(read.At(5)), std::vector<std::uint32_t>{0});
+
+  const Variant allSystems;
+  const String filter(L"Crane\U0001D11E");
+  ASSERT_EQ(source->ReadConnections(allSystems.Get(), filter.Get(), client_->Read()), 0u);
+  ASSERT_TRUE(client_->WaitForCalls(2));
+  EXPECT_EQ(Strings(client_->Calls().at(1).At(2)), std::vector<std::wstring>{wideName});
+
+  const Sref connection = Sref::ByName(wideName);
+  const String address(L"opc.tcp://\U0001F3ED-hall:4840");
+  ASSERT_EQ(source->SetAddress(connection.Get(), address.Get(), client_->Change()), 0u);
+  ASSERT_TRUE(client_->WaitForCalls(3));
+  EXPECT_TRUE(Sim().WaitIdle());
+  EXPECT_EQ(client_->Calls().at(2).Result(), 0u);
+  EXPECT_EQ(Sim().FindConnection(fullName)->address, "opc.tcp://\xF0\x9F\x8F\xAD-hall:4840");
+}
+
 // The runtime's name service answers a name it does not know with the null identifier; the
 // client gets that name as a row of its own after the runtime's rows, in the order of the names.
 TEST_F(OperationsTest, UnknownNamesInAnItemListComeBackAsUnresolvedRows) {

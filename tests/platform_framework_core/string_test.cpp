@@ -118,10 +118,14 @@ TEST_F(StringTest, Utf8ExportEncodesEveryPlane) {
 }
 
 TEST_F(StringTest, Utf8ExportRefusesWhatIsNoCodePoint) {
-  const wchar_t invalid[] = {static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0xDFFF),
-                             static_cast<wchar_t>(0x110000), static_cast<wchar_t>(-1)};
+  // Lone surrogates in either width; values beyond U+10FFFF only where a unit can hold them.
+  std::vector<wchar_t> invalid = {static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0xDFFF)};
+  if constexpr (sizeof(wchar_t) == 4) {
+    invalid.push_back(static_cast<wchar_t>(0x110000));
+    invalid.push_back(static_cast<wchar_t>(-1));
+  }
   for (const wchar_t unit : invalid) {
-    SCOPED_TRACE(static_cast<long>(unit));
+    SCOPED_TRACE(static_cast<std::uint32_t>(unit));
     const wchar_t chars[] = {L'a', unit, L'b'};
     CFSTR text = nullptr;
     ASSERT_EQ(CfCreateStringLen(chars, 3, &text), CF_S_OK);

@@ -39,7 +39,6 @@ TEST_F(StringConversionTest, FrameworkStringsBecomeUtf8Text) {
 }
 
 TEST_F(StringConversionTest, TextWithoutAUtf8FormFailsAndGivesEmptyText) {
-  if (sizeof(wchar_t) != 4) GTEST_SKIP() << "a lone surrogate cannot be told from a pair half here";
   const wchar_t loneSurrogate[] = {L'a', static_cast<wchar_t>(0xD800), L'b', 0};
   CFSTR text = nullptr;
   ASSERT_EQ(CfCreateString(loneSurrogate, &text), CF_S_OK);

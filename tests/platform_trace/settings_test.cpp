@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/environment.h"
 #include "tests/platform_trace/trace_test_engine.h"
 
 namespace {
@@ -74,15 +75,15 @@ TEST_F(SettingsTest, FlagSwitchedOnBeforeItsOwnerRegistersIt) {
 }
 
 TEST_F(SettingsTest, ConfiguresFromEnvironment) {
-  ASSERT_EQ(setenv("VCS_TRACE", "4,ENV_FLAG", 1), 0);
+  ASSERT_TRUE(vcs_os::SetEnvironment("VCS_TRACE", "4,ENV_FLAG"));
   trace_standin::ConfigureFromEnvironment();
   EXPECT_EQ(LiveSettings(), 4u | (1u << trace_standin::FlagIndex("ENV_FLAG")));
 
-  ASSERT_EQ(setenv("VCS_TRACE", "nine", 1), 0);  // malformed: reported, settings kept
+  ASSERT_TRUE(vcs_os::SetEnvironment("VCS_TRACE", "nine"));  // malformed: reported, settings kept
   trace_standin::ConfigureFromEnvironment();
   EXPECT_EQ(LiveSettings(), 4u | (1u << trace_standin::FlagIndex("ENV_FLAG")));
 
-  ASSERT_EQ(unsetenv("VCS_TRACE"), 0);
+  ASSERT_TRUE(vcs_os::UnsetEnvironment("VCS_TRACE"));
   trace_standin::SetSettings(2);
   trace_standin::ConfigureFromEnvironment();
   EXPECT_EQ(LiveSettings(), 2u);

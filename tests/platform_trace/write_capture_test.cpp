@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,7 +13,6 @@
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::MatchesRegex;
 
 class TraceWriteTest : public TraceEngineTest {
  protected:
@@ -111,7 +111,9 @@ TEST_F(TraceWriteTest, ConcurrentWritersAllArriveWhole) {
   for (auto& writer : writers) writer.join();
   const auto texts = capture.Texts();
   ASSERT_EQ(texts.size(), static_cast<std::size_t>(kThreads * kEach));
-  for (const auto& text : texts) EXPECT_THAT(text, MatchesRegex("writer[0-7] says [0-9]+"));
+  // std::regex: GoogleTest's own expressions know no character classes on Windows.
+  const std::regex whole("writer[0-7] says [0-9]+");
+  for (const auto& text : texts) EXPECT_TRUE(std::regex_match(text, whole)) << text;
 }
 
 TEST_F(TraceWriteTest, StderrLineShowsTimeThreadAndLevelOrFlags) {
@@ -126,9 +128,10 @@ TEST_F(TraceWriteTest, StderrLineShowsTimeThreadAndLevelOrFlags) {
   Write(3, "not shown");
   const std::string output = ::testing::internal::GetCapturedStderr();
   const std::string prefix = "[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\\.[0-9][0-9][0-9] \\[[0-9]+\\] ";
-  EXPECT_THAT(output, MatchesRegex(prefix + "L3 HmiGfx::C::Execute : timeout reading connections\n" +  //
-                                   prefix + "CALLCHECKS Precondition unsatisfied\\.\n" +            //
-                                   prefix + "CALLCHECKS\\|NFR two flags\n"));
+  EXPECT_TRUE(std::regex_match(output, std::regex(prefix + "L3 HmiGfx::C::Execute : timeout reading connections\n" +  //
+                                                  prefix + "CALLCHECKS Precondition unsatisfied\\.\n" +            //
+                                                  prefix + "CALLCHECKS\\|NFR two flags\n")))
+      << output;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Counts, per thread, the calls this test program makes into the trace and foundation
-// libraries and its allocations with new. The library functions are interposed by
-// definitions in this program that count and forward to the libraries' own.
+// libraries and its allocations with new. Calls into the libraries reach counting functions
+// that forward to the libraries' own: interposed definitions (library_calls_posix.cpp), or
+// on Windows the program's import slots pointed at them (library_calls_windows.cpp).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,9 @@ struct LibraryCalls {
 };
 
 // Counts the calling thread's calls from construction until Calls() is read.
+// Called by the interposed library functions.
+void CountLibraryCall(std::uint32_t LibraryCalls::*counter);
+
 class LibraryCallCounter {
  public:
   LibraryCallCounter();
