@@ -3,8 +3,11 @@
 // information and functions resolve against the host's shared libraries.
 #pragma once
 
+// The stand-ins of the host libraries define it empty when they build themselves.
+#if !defined(HOST_API)
 #if defined(_WIN32)
 #define HOST_API __declspec(dllimport)
 #else
 #define HOST_API __attribute__((visibility("default")))
+#endif
 #endif

@@ -1,4 +1,5 @@
-// The plug-in's three entry points, the only symbols the library exports (see exports.map).
+// The plug-in's three entry points, the only symbols the library exports (see exports.map
+// and, for the Windows DLL, exports.def).
 #include <cstdint>
 #include <type_traits>
 
