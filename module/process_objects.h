@@ -16,7 +16,8 @@ class CVantGfxConnectionSourceModule;
 
 // The engine and the flags are read on every trace call, switched off or not: they are
 // reached directly, as symbols of this library (no call, no lookup table), see tracing/trace.h.
-#if defined(__GNUC__)
+// A Windows DLL's symbols are its own anyway, unless it exports them.
+#if defined(__GNUC__) && !defined(_WIN32)
 #define VCS_LIBRARY_INTERNAL __attribute__((visibility("hidden")))
 #else
 #define VCS_LIBRARY_INTERNAL

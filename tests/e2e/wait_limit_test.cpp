@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/environment.h"
 #include "tests/e2e/e2e_fixture.h"
 
 namespace client {
@@ -76,11 +77,11 @@ const std::vector<Request>& Requests() {
 class WaitLimitTest : public E2eFixture {
  protected:
   void TearDown() override {
-    unsetenv("VCS_WAIT_LIMIT_MS");
+    vcs_os::UnsetEnvironment("VCS_WAIT_LIMIT_MS");
     E2eFixture::TearDown();
   }
 
-  static void SetLimit(const char* text) { setenv("VCS_WAIT_LIMIT_MS", text, 1); }
+  static void SetLimit(const char* text) { vcs_os::SetEnvironment("VCS_WAIT_LIMIT_MS", text); }
 
   // The request's own completions, with every delivery of the runtime done.
   std::vector<Completion> SettledCalls() {
