@@ -1,6 +1,7 @@
 #include "tools/vcs_host/utf8_text.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace vcs_host {
 
@@ -55,17 +56,34 @@ void EncodeOne(char32_t c, std::string& out) {
 
 }  // namespace
 
+// A 16-bit wchar_t (Windows) holds a character beyond U+FFFF as a surrogate pair.
 std::wstring WideFromUtf8(const std::string& text) {
   std::wstring wide;
   std::size_t i = 0;
-  while (i < text.size()) wide += static_cast<wchar_t>(DecodeOne(text, i));
+  while (i < text.size()) {
+    const char32_t c = DecodeOne(text, i);
+    if (sizeof(wchar_t) == 2 && c >= 0x10000) {
+      wide += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+      wide += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      wide += static_cast<wchar_t>(c);
+    }
+  }
   return wide;
 }
 
 std::string Utf8FromWide(const wchar_t* text) {
   std::string out;
   if (text == nullptr) return out;
-  for (; *text != 0; ++text) EncodeOne(static_cast<char32_t>(*text), out);
+  for (; *text != 0; ++text) {
+    char32_t c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(*text));
+    const auto next = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(text[1]));
+    if (sizeof(wchar_t) == 2 && c >= 0xD800 && c <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+      ++text;
+    }
+    EncodeOne(c, out);  // a lone surrogate becomes U+FFFD
+  }
   return out;
 }
 

@@ -1,4 +1,5 @@
-// UTF-8 and the framework's wide characters (UTF-32 here), in both directions.
+// UTF-8 and the framework's wide characters (UTF-32 on Linux, UTF-16 on Windows), in both
+// directions.
 #pragma once
 
 #include <string>
