@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/support/end_state.h"
+#include "platform/os/environment.h"
 #include "platform/sim_runtime/sim_runtime.h"
 #include "tools/vcs_host/default_plant.h"
 #include "tools/vcs_host/host_output.h"
@@ -56,7 +57,7 @@ void Fail(const std::string& why, const std::string& script) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("VCS_WAIT_LIMIT_MS", "200", 0);
+  if (std::getenv("VCS_WAIT_LIMIT_MS") == nullptr) vcs_os::SetEnvironment("VCS_WAIT_LIMIT_MS", "200");
   if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();  // the session's tables
   Module();
   return 0;

@@ -16,6 +16,7 @@
 #include "fuzz/support/fault_maker.h"
 #include "fuzz/support/held_back.h"
 #include "fuzz/support/verbose_log.h"
+#include "platform/os/environment.h"
 #include "platform/sim_runtime/sim_runtime.h"
 #include "platform/system_source/system_source_control.h"
 #include "platform/trace/trace_control.h"
@@ -53,7 +54,8 @@ void Fail(const std::vector<std::string>& problems) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("VCS_WAIT_LIMIT_MS", "200", 0);  // a runtime that never answers must not hold a worker for ever
+  // A runtime that never answers must not hold a worker for ever.
+  if (std::getenv("VCS_WAIT_LIMIT_MS") == nullptr) vcs_os::SetEnvironment("VCS_WAIT_LIMIT_MS", "200");
   trace_standin::SetStderrOutput(false);
   trace_standin::SetSettings(5u | (1u << trace_standin::FlagIndex("CALLCHECKS")));
   sim::SimRuntime::Instance().Install();

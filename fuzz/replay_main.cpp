@@ -30,7 +30,7 @@ std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& path) {
 bool Replay(const std::filesystem::path& input) {
   std::ifstream file(input, std::ios::binary);
   if (!file) {
-    std::fprintf(stderr, "%s: cannot be read\n", input.c_str());
+    std::fprintf(stderr, "%s: cannot be read\n", input.string().c_str());
     return false;
   }
   const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

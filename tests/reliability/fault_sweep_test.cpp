@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fuzz/support/end_state.h"
+#include "platform/os/environment.h"
 #include "platform/system_source/system_source_control.h"
 #include "platform/trace/trace_control.h"
 #include "tests/e2e/client_values.h"
@@ -84,7 +85,7 @@ std::vector<Call> Summary(const std::vector<Completion>& completions) {
 class FaultSweepTest : public sim_test::SimRuntimeFixture {
  protected:
   void SetUp() override {
-    setenv("VCS_WAIT_LIMIT_MS", kWaitLimitMs, 1);
+    vcs_os::SetEnvironment("VCS_WAIT_LIMIT_MS", kWaitLimitMs);
     SimRuntimeFixture::SetUp();
     trace_standin::SetStderrOutput(false);
     plugin_.emplace(VCS_PLUGIN_PATH);
@@ -97,7 +98,7 @@ class FaultSweepTest : public sim_test::SimRuntimeFixture {
     SimRuntimeFixture::TearDown();
     plugin_.reset();
     trace_standin::SetStderrOutput(true);
-    unsetenv("VCS_WAIT_LIMIT_MS");
+    vcs_os::UnsetEnvironment("VCS_WAIT_LIMIT_MS");
   }
 
   // One case from a fresh plant: the request under the fault (none: the clean run), then the

@@ -23,6 +23,7 @@
 #include "fuzz/support/fault_maker.h"
 #include "fuzz/support/held_back.h"
 #include "platform/framework_core/framework_core_control.h"
+#include "platform/os/environment.h"
 #include "platform/trace/trace_control.h"
 #include "tests/e2e/client_values.h"
 #include "tests/e2e/plugin_module.h"
@@ -54,7 +55,7 @@ std::vector<std::uint8_t> Bytes(std::mt19937_64& random, std::size_t count) {
 class ReliabilityTest : public sim_test::SimRuntimeFixture {
  protected:
   void SetUp() override {
-    setenv("VCS_WAIT_LIMIT_MS", "50", 1);
+    vcs_os::SetEnvironment("VCS_WAIT_LIMIT_MS", "50");
     SimRuntimeFixture::SetUp();
     trace_standin::SetStderrOutput(false);
     trace_standin::SetSettings(5u | (1u << trace_standin::FlagIndex("CALLCHECKS")));
@@ -62,7 +63,7 @@ class ReliabilityTest : public sim_test::SimRuntimeFixture {
   void TearDown() override {
     SimRuntimeFixture::TearDown();
     trace_standin::SetStderrOutput(true);
-    unsetenv("VCS_WAIT_LIMIT_MS");
+    vcs_os::UnsetEnvironment("VCS_WAIT_LIMIT_MS");
   }
 };
 
