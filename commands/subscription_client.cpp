@@ -3,15 +3,31 @@
 #include <algorithm>
 
 namespace HmiGfx {
+namespace {
 
-// The callback is released outside the lock: its Release may run any client code.
+bool Holds(const std::vector<std::thread::id>& ids, std::thread::id id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+}  // namespace
+
+// The callback is released outside the lock: its Release may run any client code. A thread
+// that detaches from inside a delivery counts as detaching while it waits, so that two
+// deliveries that both end the subscription do not wait for each other.
 void CSubscriptionClient::Detach() {
   NotificationCallbackChannel released;
   {
     std::unique_lock<std::mutex> lock(mutex_);
     detached_ = true;
     released = std::move(channel_);
+    const std::thread::id self = std::this_thread::get_id();
+    const bool fromInside = Holds(inside_, self);
+    if (fromInside) {
+      detaching_.push_back(self);
+      left_.notify_all();
+    }
     left_.wait(lock, [this] { return !OthersInside(); });
+    if (fromInside) detaching_.erase(std::find(detaching_.begin(), detaching_.end(), self));
   }
 }
 
@@ -23,9 +39,11 @@ void CSubscriptionClient::Leave() {
   left_.notify_all();
 }
 
+// Deliveries whose thread is itself detaching are not waited for.
 bool CSubscriptionClient::OthersInside() const {
   const std::thread::id self = std::this_thread::get_id();
-  return std::any_of(inside_.begin(), inside_.end(), [self](std::thread::id id) { return id != self; });
+  return std::any_of(inside_.begin(), inside_.end(),
+                     [&](std::thread::id id) { return id != self && !Holds(detaching_, id); });
 }
 
 }  // namespace HmiGfx

@@ -7,7 +7,8 @@
 //
 // A detach from inside a delivery on the same thread (Unsubscribe called in OnDataChanged)
 // cannot wait for that delivery; it closes the gate, and the delivery's own reference on the
-// callback goes when the client's call returns.
+// callback goes when the client's call returns. Nor does it wait for a delivery of another
+// thread that is detaching from inside itself too.
 #pragma once
 
 #include <condition_variable>
@@ -62,7 +63,8 @@ class CSubscriptionClient {
   std::condition_variable left_;
   NotificationCallbackChannel channel_;  // guarded by mutex_; empty once detached
   bool detached_ = false;                // guarded by mutex_
-  std::vector<std::thread::id> inside_;  // guarded by mutex_; one entry per delivery running
+  std::vector<std::thread::id> inside_;     // guarded by mutex_; one entry per delivery running
+  std::vector<std::thread::id> detaching_;  // guarded by mutex_; deliveries now in Detach
 };
 
 }  // namespace HmiGfx

@@ -3,6 +3,9 @@
 // into the handle, and a command that lives exactly as long as the runtime keeps the sink.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -272,6 +275,50 @@ TEST_F(SubscriptionCommandTest, TargetThatNoHandleWillHoldIsEnded) {
   ASSERT_EQ(unheld.calls.size(), 1u);
   EXPECT_EQ(unheld.calls[0].call, TargetCall::kEnd);
   EXPECT_EQ(unheld.references, 0u);
+}
+
+// A runtime may deliver from two threads at once; two deliveries that both end the
+// subscription from inside the client must not wait for each other.
+TEST_F(SubscriptionCommandTest, DeliveriesThatBothEndTheSubscriptionDoNotWaitForEachOther) {
+  class EndingClient final : public IConnectionSourceNotification {
+   public:
+    std::uint32_t AddRef() override { return ++references; }
+    std::uint32_t Release() override { return --references; }  // lives in the test
+    CFRESULT QueryInterface(const CFUUID& /*interfaceId*/, void** out) override {
+      *out = nullptr;
+      return CF_R_NO_INTERFACE;
+    }
+    CFRESULT OnDataChanged(CFVARIANT, CFVARIANT, CFVARIANT, CFVARIANT, CFVARIANT) override {
+      ++inside;
+      for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+           inside.load() < 2 && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::yield();
+      }
+      command->DetachClient();
+      return CF_S_OK;
+    }
+    std::atomic<std::uint32_t> references{1};
+    std::atomic<std::uint32_t> inside{0};
+    CConnectionStatusSubscribeCommand* command = nullptr;
+  };
+  EndingClient ending;
+  const client::Variant items = Connections({kPlant1Plc1});
+  CCfPtr<CConnectionStatusSubscribeCommand> command = MakeCommand(items.Get(), &ending);
+  ending.command = command.get();
+  CCfPtr<Hmi::ITagValueNotification> sink(new CConnectionStatusNotificationImpl(command.get()));
+  std::vector<std::future<void>> deliveries;
+  for (int i = 0; i < 2; ++i) {
+    deliveries.push_back(std::async(std::launch::async, [&] { sink->OnValues(0, 0, nullptr); }));
+  }
+  for (std::future<void>& delivery : deliveries) {
+    ASSERT_EQ(delivery.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the two ends deadlocked";
+  }
+  EXPECT_EQ(ending.inside.load(), 2u);
+  EXPECT_EQ(ending.references.load(), 1u);
+  sink->OnValues(0, 0, nullptr);
+  EXPECT_EQ(ending.inside.load(), 2u) << "a delivery after the end reached the client";
+  sink.Release();
+  command.Release();
 }
 
 }  // namespace
