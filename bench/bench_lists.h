@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/reply_walk.h"
+#include "host/cf_connection_source.h"
 #include "host/cf_types.h"
 #include "host/hmi_interfaces.h"
 #include "resolution/name_maps.h"
@@ -108,6 +109,24 @@ class BenchList final : public Hmi::IConnectionValueList {
   };
 
   std::vector<std::unique_ptr<BenchEntry>> entries_;
+};
+
+// A client callback that only looks at the answer, as a graphics client borrowing it would.
+class BorrowingReader final : public HmiGfx::IConnectionReadReply {
+ public:
+  std::uint32_t AddRef() override { return 2; }
+  std::uint32_t Release() override { return 1; }
+  CFRESULT QueryInterface(const CFUUID&, void** out) override {
+    *out = nullptr;
+    return CF_R_NO_INTERFACE;
+  }
+  CFRESULT OnReadComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT, CFVARIANT, CFVARIANT, CFVARIANT) override {
+    seen_ += result.vt + connections.vt;
+    return CF_S_OK;
+  }
+
+ private:
+  std::uint64_t seen_ = 0;
 };
 
 // The runtime's answer and the names of its connections, as the read command holds them.

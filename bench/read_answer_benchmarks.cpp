@@ -71,22 +71,6 @@ BENCHMARK(BM_FloorReadAnswer)->ArgName("rows")->Arg(1000)->Arg(100000)->Unit(ben
 
 // ---- the module ----
 
-// A client callback that only looks at the answer, as a graphics client borrowing it would.
-class BorrowingReader final : public HmiGfx::IConnectionReadReply {
- public:
-  std::uint32_t AddRef() override { return 2; }
-  std::uint32_t Release() override { return 1; }
-  CFRESULT QueryInterface(const CFUUID&, void** out) override {
-    *out = nullptr;
-    return CF_R_NO_INTERFACE;
-  }
-  CFRESULT OnReadComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT, CFVARIANT, CFVARIANT, CFVARIANT) override {
-    benchmark::DoNotOptimize(result);
-    benchmark::DoNotOptimize(connections);
-    return CF_S_OK;
-  }
-};
-
 void BM_ModuleReadAnswerBuild(benchmark::State& state) {
   const auto rows = static_cast<std::uint32_t>(state.range(0));
   const ReadInputs inputs(rows);

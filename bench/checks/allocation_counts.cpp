@@ -57,22 +57,10 @@ void Print(const char* what, const std::map<std::string, std::uint64_t>& layers,
   std::printf("\n");
 }
 
-// A client callback that only looks at the answer.
-class Reader final : public HmiGfx::IConnectionReadReply {
- public:
-  std::uint32_t AddRef() override { return 2; }
-  std::uint32_t Release() override { return 1; }
-  CFRESULT QueryInterface(const CFUUID&, void** out) override {
-    *out = nullptr;
-    return CF_R_NO_INTERFACE;
-  }
-  CFRESULT OnReadComplete(CFVARIANT, CFVARIANT, CFVARIANT, CFVARIANT, CFVARIANT, CFVARIANT) override { return CF_S_OK; }
-};
-
 // Allocations of building a read answer of rows rows and handing it over.
 std::uint64_t ReadAnswerAllocations(std::uint32_t rows) {
   const bench::ReadInputs inputs(rows);
-  Reader reader;
+  bench::BorrowingReader reader;
   const HmiGfx::ReadCallbackChannel channel(&reader);
   const auto answer = [&] {
     HmiGfx::ReadCallbackChannel::Variants variants;
