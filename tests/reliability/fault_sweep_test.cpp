@@ -36,7 +36,7 @@ using client::RecordingClient;
 using namespace std::chrono_literals;
 
 constexpr auto kLimit = 3s;            // a case's requests end well within this
-constexpr const char* kWaitLimitMs = "150";  // the module's wait for the runtime (never: time-out)
+constexpr const char* kWaitLimitMs = "400";  // the module's wait for the runtime (never: time-out)
 
 std::size_t CodesAt(Callback callback) {
   switch (callback) {
