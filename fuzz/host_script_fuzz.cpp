@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::string error;
-  const fuzz_support::ValueSnapshot before = fuzz_support::ValueSnapshot::Now();
+  const client::FrameworkValues before = client::FrameworkValues::Now();
   if (!vcs_host::SimulatedPlant::Install(vcs_host::DefaultPlant(), &error)) Fail("the built-in plant: " + error, "");
   HmiGfx::IConnectionSource* source = nullptr;
   Module().CreateConnectionSource("fuzz", &source);

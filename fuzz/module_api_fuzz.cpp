@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   sim::SimRuntime& runtime = sim::SimRuntime::Instance();
   runtime.Reset();
   sim_test::BuildStandardPlant(runtime);
-  const fuzz_support::ValueSnapshot before = fuzz_support::ValueSnapshot::Now();
+  const client::FrameworkValues before = client::FrameworkValues::Now();
   std::vector<std::string> problems;
   {
     fuzz_support::RequestLedger ledger;

@@ -17,7 +17,7 @@ std::string Text(const sim::Tracking& counts) {
          std::to_string(counts.pendingAnswers) + ", activeSubscriptions " + std::to_string(counts.activeSubscriptions);
 }
 
-std::string Text(const ValueSnapshot& values) {
+std::string Text(const client::FrameworkValues& values) {
   return "strings " + std::to_string(values.strings) + ", refs " + std::to_string(values.refs) + ", srefs " +
          std::to_string(values.srefs) + ", arrays " + std::to_string(values.arrays);
 }
@@ -29,12 +29,7 @@ std::int64_t Sum(const sim::Tracking& counts) {
 
 }  // namespace
 
-ValueSnapshot ValueSnapshot::Now() {
-  return {cf_core_standin::LiveStrings(), cf_core_standin::LiveRefs(), cf_core_standin::LiveSrefs(),
-          cf_core_standin::LiveArrays()};
-}
-
-std::int64_t CheckEndState(const ValueSnapshot& before, std::chrono::milliseconds limit,
+std::int64_t CheckEndState(const client::FrameworkValues& before, std::chrono::milliseconds limit,
                            std::vector<std::string>& problems) {
   sim::SimRuntime& runtime = sim::SimRuntime::Instance();
   if (!runtime.WaitIdle(limit)) problems.push_back("the simulated runtime still had answers to deliver");
@@ -43,7 +38,7 @@ std::int64_t CheckEndState(const ValueSnapshot& before, std::chrono::millisecond
   auto settled = [&] {
     return runtime.Counts() == sim::Tracking{} && cf_core_standin::LiveThreadObjects() == 0 &&
            system_source_standin::LiveObjects() == 0 && CountingCallback::Live() == 0 &&
-           ValueSnapshot::Now() == before;
+           client::FrameworkValues::Now() == before;
   };
   while (!settled() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -66,7 +61,7 @@ std::int64_t CheckEndState(const ValueSnapshot& before, std::chrono::millisecond
     problems.push_back(std::to_string(callbacks) + " callback objects left");
     alive += callbacks;
   }
-  if (const ValueSnapshot now = ValueSnapshot::Now(); !(now == before)) {
+  if (const client::FrameworkValues now = client::FrameworkValues::Now(); !(now == before)) {
     problems.push_back("framework values: " + Text(now) + " (before: " + Text(before) + ")");
     alive += (now.strings + now.refs + now.srefs + now.arrays) - (before.strings + before.refs + before.srefs +
                                                                   before.arrays);

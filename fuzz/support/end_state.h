@@ -8,21 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/framework_values.h"
+
 namespace fuzz_support {
-
-struct ValueSnapshot {
-  std::uint32_t strings = 0;
-  std::uint32_t refs = 0;
-  std::uint32_t srefs = 0;
-  std::uint32_t arrays = 0;
-
-  static ValueSnapshot Now();
-  bool operator==(const ValueSnapshot&) const = default;
-};
 
 // Waits (bounded) for the runtime to become idle and for the live objects to go, then appends
 // one text per thing still alive to problems. Returns the number of objects still alive.
-std::int64_t CheckEndState(const ValueSnapshot& before, std::chrono::milliseconds limit,
+std::int64_t CheckEndState(const client::FrameworkValues& before, std::chrono::milliseconds limit,
                            std::vector<std::string>& problems);
 
 }  // namespace fuzz_support

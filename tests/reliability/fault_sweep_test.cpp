@@ -107,7 +107,7 @@ class FaultSweepTest : public sim_test::SimRuntimeFixture {
                   std::set<sim::Operation>* used, const Outcome* clean, std::vector<std::string>& problems) {
     Sim().Reset();
     sim_test::BuildStandardPlant(Sim());
-    const fuzz_support::ValueSnapshot before = fuzz_support::ValueSnapshot::Now();
+    const client::FrameworkValues before = client::FrameworkValues::Now();
     HmiGfx::IConnectionSource* source = plugin_->CreateSource();
     if (source == nullptr) {
       problems.push_back("no component");

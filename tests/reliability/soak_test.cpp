@@ -117,7 +117,7 @@ TEST_F(ReliabilityTest, BoundedSoak) {
   std::printf("soak: %llu s, %d client threads, seed %llu\n", static_cast<unsigned long long>(seconds),
               kClientThreads, static_cast<unsigned long long>(seed));
   const fuzz_support::HeldBack held = fuzz_support::CurrentlyHeldBack();
-  const fuzz_support::ValueSnapshot before = fuzz_support::ValueSnapshot::Now();
+  const client::FrameworkValues before = client::FrameworkValues::Now();
   std::vector<std::string> problems;
   fuzz_support::LedgerTotals total;
   {
@@ -174,7 +174,7 @@ TEST_F(ReliabilityTest, BoundedSoak) {
 // Load, initialise, use, exit and unload, again and again, in one process: nothing of one
 // round may be left for the next.
 TEST_F(ReliabilityTest, LoadInitUseExitUnloadAHundredTimes) {
-  const fuzz_support::ValueSnapshot before = fuzz_support::ValueSnapshot::Now();
+  const client::FrameworkValues before = client::FrameworkValues::Now();
   for (int round = 0; round < 100; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     client::PluginModule plugin(VCS_PLUGIN_PATH);
