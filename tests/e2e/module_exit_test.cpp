@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <dirent.h>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "tests/e2e/client_values.h"
 #include "tests/e2e/plugin_module.h"
 #include "tests/e2e/recording_client.h"
+#include "tests/support/process_threads.h"
 #include "tests/support/sim_runtime_fixture.h"
 
 namespace client {
@@ -24,18 +23,6 @@ namespace {
 using namespace sim_test::plant;
 using namespace std::chrono_literals;
 
-std::size_t ThreadsNamed(const std::string& name) {
-  std::size_t count = 0;
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return 0;
-  while (const dirent* task = readdir(tasks)) {
-    std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
-    std::string text;
-    if (std::getline(comm, text) && text == name) ++count;
-  }
-  closedir(tasks);
-  return count;
-}
 
 // A status callback that lets the client's last component go from inside its first call,
 // on the module's worker thread.
@@ -89,7 +76,7 @@ TEST_F(ModuleExitTest, ExitWaitsForAWorkerThatReleasedItsOwnBroker) {
     EXPECT_EQ(module.Exit(), 0u);
     EXPECT_EQ(client.Released(), 0u) << "the callback held the last reference";
     EXPECT_EQ(client.Calls(), 3u) << "the requests behind it were completed before the exit returned";
-    EXPECT_EQ(ThreadsNamed("ConnectionTread"), 0u) << "the worker outlived the module's exit";
+    EXPECT_EQ(sim_test::ThreadsNamed("ConnectionTread"), 0u) << "the worker outlived the module's exit";
     EXPECT_EQ(cf_core_standin::LiveThreadObjects(), 0u);
     EXPECT_EQ(client.References(), 1u);
     EXPECT_TRUE(Sim().WaitIdle());
@@ -129,7 +116,7 @@ TEST_F(ModuleExitTest, LoadUseExitUnloadRunsClean) {
     EXPECT_EQ(counts.activeSubscriptions, 0) << "a subscription outlived the module's exit";
     EXPECT_EQ(counts.heldSinks, 0) << "the runtime could still call the module";
     EXPECT_EQ(counts.heldReplies, 0);
-    EXPECT_EQ(ThreadsNamed("ConnectionTread"), 0u);
+    EXPECT_EQ(sim_test::ThreadsNamed("ConnectionTread"), 0u);
     EXPECT_EQ(cf_core_standin::LiveThreadObjects(), 0u);
     EXPECT_EQ(client->References(), 1u) << "the module still holds the client after its exit";
     const std::size_t calls = client->Calls().size();

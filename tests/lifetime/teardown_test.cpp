@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <dirent.h>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <string>
@@ -18,6 +16,7 @@
 #include "module/module_exit.h"
 #include "module/process_objects.h"
 #include "tests/lifetime/component_fixture.h"
+#include "tests/support/process_threads.h"
 
 namespace HmiGfx::Testing {
 namespace {
@@ -27,19 +26,6 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t kQueued = 200;
 
-// Threads of this process that carry name (the worker is named "ConnectionTread").
-std::size_t ThreadsNamed(const std::string& name) {
-  std::size_t count = 0;
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return 0;
-  while (const dirent* task = readdir(tasks)) {
-    std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
-    std::string text;
-    if (std::getline(comm, text) && text == name) ++count;
-  }
-  closedir(tasks);
-  return count;
-}
 
 // A status callback that counts its calls and runs the test's action inside each.
 class StatusProbe final : public IConnectionStatusReadReply {
@@ -165,7 +151,7 @@ TEST_F(TeardownTest, LastComponentReleasedFromItsOwnCallbackOnTheWorker) {
     std::this_thread::sleep_for(1ms);
   }
   EXPECT_EQ(QuiesceModule(), 0u);
-  EXPECT_EQ(ThreadsNamed("ConnectionTread"), 0u) << "the worker was still running after the module's exit";
+  EXPECT_EQ(sim_test::ThreadsNamed("ConnectionTread"), 0u) << "the worker was still running after the module's exit";
   EXPECT_EQ(probe.Calls(), 5u);
   EXPECT_EQ(probe.References(), 1u);
 }
