@@ -91,9 +91,9 @@ CCfString CVantHelper::GetNameFromId(std::uint32_t kind, CCfREF ref) {
                                 "ValidateSystemSource()", "CCfString()");
     return CCfString();
   }
-  const CCfVariant name = ResolveOne(&ISystemSource::ResolveIds, kind, CCfVariant(ref), CF_VT_STRING);
+  CCfVariant name = ResolveOne(&ISystemSource::ResolveIds, kind, CCfVariant(ref), CF_VT_STRING);
   if (name.Type() != CF_VT_STRING) return CCfString();
-  return CCfString(name.Get());
+  return CCfString::TakeFrom(std::move(name));
 }
 
 // Runs without the lock; the caller has made sure the plug-in is held.
@@ -102,7 +102,7 @@ CCfVariant CVantHelper::ResolveOne(ResolveOperation operation, std::uint32_t kin
   std::vector<CCfVariant> values;
   values.push_back(std::move(input));
   CCfPtr<ICfArrayVariant> request;
-  CreateArrayVariant(values, request.OutPtr());
+  CreateArrayVariant(std::move(values), request.OutPtr());
   CCfVariant value;
   if (!request) return value;
 
@@ -186,7 +186,7 @@ void CVantHelper::NameReferences(std::uint32_t kind, const RefList& refs, std::s
   ids.reserve(refs.size() - first);
   for (std::size_t i = first; i < refs.size(); ++i) ids.emplace_back(refs[i]);
   CCfPtr<ICfArrayVariant> request;
-  CreateArrayVariant(ids, request.OutPtr());
+  CreateArrayVariant(std::move(ids), request.OutPtr());
   CCfPtr<ICfArrayVariant> answer;
   if (request && CF_FAILED(systemSource_->ResolveIds(kind, request.get(), answer.OutPtr()))) answer.Release();
   for (std::size_t i = first; i < refs.size(); ++i) {
@@ -195,7 +195,8 @@ void CVantHelper::NameReferences(std::uint32_t kind, const RefList& refs, std::s
     if (name.Type() != CF_VT_EMPTY && name.Type() != CF_VT_STRING && CF_FAILED(name.ChangeType(CF_VT_STRING))) {
       name = CCfVariant();
     }
-    AddToMaps(refs[i], name.Type() == CF_VT_STRING ? CCfString(name.Get()) : CCfString(), unresolved, names);
+    AddToMaps(refs[i], name.Type() == CF_VT_STRING ? CCfString::TakeFrom(std::move(name)) : CCfString(), unresolved,
+              names);
   }
 }
 

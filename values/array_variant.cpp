@@ -1,6 +1,7 @@
 #include "values/array_variant.h"
 
 #include <new>
+#include <utility>
 
 #include "host/cf_core.h"
 #include "module/allocation.h"
@@ -10,6 +11,9 @@ namespace CfInternal {
 
 CCfArrayInterfaceImpl<ICfArrayVariant>::CCfArrayInterfaceImpl(const std::vector<HmiGfx::CCfVariant>& values)
     : values_(values) {}
+
+CCfArrayInterfaceImpl<ICfArrayVariant>::CCfArrayInterfaceImpl(std::vector<HmiGfx::CCfVariant>&& values)
+    : values_(std::move(values)) {}
 
 // The values clear themselves as the vector goes.
 CCfArrayInterfaceImpl<ICfArrayVariant>::~CCfArrayInterfaceImpl() = default;
@@ -47,6 +51,9 @@ CFRESULT CCfArrayInterfaceImpl<ICfArrayVariant>::GetAt(std::uint32_t index, CFVA
 CCfArrayInterfaceImplVariant::CCfArrayInterfaceImplVariant(const std::vector<HmiGfx::CCfVariant>& values)
     : CCfArrayInterfaceImpl<ICfArrayVariant>(values) {}
 
+CCfArrayInterfaceImplVariant::CCfArrayInterfaceImplVariant(std::vector<HmiGfx::CCfVariant>&& values)
+    : CCfArrayInterfaceImpl<ICfArrayVariant>(std::move(values)) {}
+
 CCfArrayInterfaceImplVariant::~CCfArrayInterfaceImplVariant() = default;
 
 CFRESULT CCfArrayInterfaceImplVariant::GetAtPtr(std::uint32_t index, const CFVARIANT** value) {
@@ -59,11 +66,22 @@ CFRESULT CCfArrayInterfaceImplVariant::GetAtPtr(std::uint32_t index, const CFVAR
 
 namespace HmiGfx {
 
-void CreateArrayVariant(const std::vector<CCfVariant>& values, ICfArrayVariant** out) {
+namespace {
+
+template <class TValues>
+void MakeArrayVariant(TValues&& values, ICfArrayVariant** out) {
   if (out == nullptr) return;
-  auto* made = NewObject<CfInternal::CCfArrayInterfaceImplVariant>(values);
+  auto* made = NewObject<CfInternal::CCfArrayInterfaceImplVariant>(std::forward<TValues>(values));
   *out = made;
   if (made != nullptr) made->AddRef();
+}
+
+}  // namespace
+
+void CreateArrayVariant(const std::vector<CCfVariant>& values, ICfArrayVariant** out) { MakeArrayVariant(values, out); }
+
+void CreateArrayVariant(std::vector<CCfVariant>&& values, ICfArrayVariant** out) {
+  MakeArrayVariant(std::move(values), out);
 }
 
 }  // namespace HmiGfx

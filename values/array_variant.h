@@ -29,6 +29,7 @@ class CCfArrayInterfaceImpl<ICfArrayVariant> : public ICfArrayVariant {
 
  protected:
   explicit CCfArrayInterfaceImpl(const std::vector<HmiGfx::CCfVariant>& values);
+  explicit CCfArrayInterfaceImpl(std::vector<HmiGfx::CCfVariant>&& values);
   virtual ~CCfArrayInterfaceImpl();
 
   bool IsIndex(std::uint32_t index) const { return index < values_.size(); }
@@ -40,6 +41,7 @@ class CCfArrayInterfaceImpl<ICfArrayVariant> : public ICfArrayVariant {
 class CCfArrayInterfaceImplVariant : public CCfArrayInterfaceImpl<ICfArrayVariant> {
  public:
   explicit CCfArrayInterfaceImplVariant(const std::vector<HmiGfx::CCfVariant>& values);
+  explicit CCfArrayInterfaceImplVariant(std::vector<HmiGfx::CCfVariant>&& values);
   CFRESULT GetAtPtr(std::uint32_t index, const CFVARIANT** value) override;
 
  protected:
@@ -53,5 +55,7 @@ namespace HmiGfx {
 // A new array object holding copies of values, stored in *out with one reference for the
 // caller; nothing happens for a null out. values may be destroyed at once.
 void CreateArrayVariant(const std::vector<CCfVariant>& values, ICfArrayVariant** out);
+// As above, taking the values over instead of copying them; values is left empty.
+void CreateArrayVariant(std::vector<CCfVariant>&& values, ICfArrayVariant** out);
 
 }  // namespace HmiGfx

@@ -4,6 +4,7 @@
 
 #include "host/cf_core.h"
 #include "values/cf_string_ex.h"
+#include "values/cf_variant.h"
 
 namespace HmiGfx {
 namespace {
@@ -28,6 +29,11 @@ CCfString::CCfString(const wchar_t* text) : block_(StringDataBlock::FromWide(tex
 CCfString CCfString::FromCFSTR(CFSTR text) { return CCfString(StringDataBlock::CopyOf(text)); }
 
 CCfString::CCfString(const CFVARIANT& value) : block_(BlockFromVariant(value)) {}
+
+CCfString CCfString::TakeFrom(CCfVariant&& value) {
+  if (value.Type() != CF_VT_STRING || value.Get().bstrVal == nullptr) return CCfString(value.Get());
+  return CCfString(StringDataBlock::Adopt(value.Detach().bstrVal));
+}
 
 CCfString::CCfString(const CCfString& other) : block_(other.block_) { StringDataBlock::AddRef(block_); }
 

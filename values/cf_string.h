@@ -12,6 +12,8 @@
 
 namespace HmiGfx {
 
+class CCfVariant;
+
 class CCfString {
  public:
   CCfString() = default;
@@ -22,6 +24,9 @@ class CCfString {
   // Type 0: empty; type 50: a copy; any other type: converted to a string, empty when the
   // framework cannot convert it.
   explicit CCfString(const CFVARIANT& value);
+  // As from the variant's value, but a type-50 variant's string is taken over without a copy;
+  // the variant is left empty.
+  static CCfString TakeFrom(CCfVariant&& value);
 
   CCfString(const CCfString& other);
   CCfString(CCfString&& other) noexcept;
