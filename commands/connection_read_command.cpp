@@ -24,7 +24,7 @@ void CConnectionReadCommand::Execute() {
   }
 
   CFRESULT result = CF_S_OK;
-  ReplyLists<Hmi::IConnectionValue> valueLists;
+  CCfPtr<CConectionReadReply> answered;
   if (identifiers_.size() > 0) {
     CCfPtr<Hmi::IHmiConnection> connection;
     const std::uint32_t found = GetRuntimeService(Hmi::IID_IHmiConnection, connection);
@@ -32,17 +32,17 @@ void CConnectionReadCommand::Execute() {
       ReportFailure(MapRuntimeResult(found));
       return;
     }
-    if (!ReadDetails(*connection.get(), result, valueLists)) return;
+    if (!ReadDetails(*connection.get(), result, answered)) return;
   }
 
   ReadCallbackChannel::Variants variants;
-  BuildReadReply(Names(), UnresolvedNames(), result, valueLists, variants);
+  BuildReadReply(Names(), UnresolvedNames(), result, ValueListsOf(answered), variants);
   Callback().HandOver(variants);
 }
 
 // A refused read is reported as the status command reports its refusal, and ends the request.
 bool CConnectionReadCommand::ReadDetails(Hmi::IHmiConnection& connection, CFRESULT& result,
-                                         ReplyLists<Hmi::IConnectionValue>& valueLists) {
+                                         CCfPtr<CConectionReadReply>& answered) {
   const CCfPtr<CConectionReadReply> reply(NewObject<CConectionReadReply>());
   if (!reply) {
     ReportFailure(CF_R_OUT_OF_MEMORY);
@@ -59,7 +59,7 @@ bool CConnectionReadCommand::ReadDetails(Hmi::IHmiConnection& connection, CFRESU
     return false;
   }
   result = reply->Result();
-  valueLists = reply->ValueLists();
+  answered = reply;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "commands/connection_command_base.h"
 #include "commands/connection_read_command_base.h"
 #include "host/hmi_variables.h"
+#include "replies/connection_read_reply.h"
 
 namespace HmiGfx {
 
@@ -19,10 +20,10 @@ class CConnectionReadCommand : public CConnectionCommandBase, public CConnection
   ~CConnectionReadCommand() override = default;
 
  private:
-  // The runtime's answer: its result and lists. False when the request has ended with its
-  // report: the runtime refused it, or gave no answer within the wait limit.
-  bool ReadDetails(Hmi::IHmiConnection& connection, CFRESULT& result,
-                   ReplyLists<Hmi::IConnectionValue>& valueLists);
+  // The runtime's answer: its result, and the sink that holds its lists (read there, without
+  // a copy). False when the request has ended with its report: the runtime refused it, or
+  // gave no answer within the wait limit.
+  bool ReadDetails(Hmi::IHmiConnection& connection, CFRESULT& result, CCfPtr<CConectionReadReply>& answered);
 
   DynVar identifiers_;  // in the broker's order; may be empty
 };

@@ -31,13 +31,13 @@ void CConnectionStatusCommand::Execute() {
   }
 
   CFRESULT result = kResultNotFound;  // stays so when the runtime gives no answer
-  ReplyLists<Hmi::IConnectionValue> valueLists;
-  if (hostIds.size() > 0 && !ReadStatus(hostIds, result, valueLists)) return;
-  BuildStatusReply(result, valueLists);
+  CCfPtr<CConectionReadReply> answered;
+  if (hostIds.size() > 0 && !ReadStatus(hostIds, result, answered)) return;
+  BuildStatusReply(result, ValueListsOf(answered));
 }
 
 bool CConnectionStatusCommand::ReadStatus(const DynVar& hostIds, CFRESULT& result,
-                                          ReplyLists<Hmi::IConnectionValue>& valueLists) {
+                                          CCfPtr<CConectionReadReply>& answered) {
   CCfPtr<Hmi::IHmiConnection> connection;
   const std::uint32_t found = GetRuntimeService(Hmi::IID_IHmiConnection, connection);
   if (RuntimeFailed(found) || !connection) {
@@ -56,7 +56,7 @@ bool CConnectionStatusCommand::ReadStatus(const DynVar& hostIds, CFRESULT& resul
   }
   if (AwaitReply(reply->Event(), kFunction)) {
     result = reply->Result();
-    valueLists = reply->ValueLists();
+    answered = reply;
   }
   return true;
 }

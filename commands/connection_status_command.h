@@ -6,6 +6,7 @@
 #include "commands/client_callbacks.h"
 #include "commands/connection_command_base.h"
 #include "commands/reply_walk.h"
+#include "replies/connection_read_reply.h"
 #include "values/cf_variant.h"
 
 namespace HmiGfx {
@@ -26,8 +27,9 @@ class CConnectionStatusCommand : public CConnectionCommandBase {
   ~CConnectionStatusCommand() override;
 
  private:
-  // False when the request ended with a report to the client.
-  bool ReadStatus(const DynVar& hostIds, CFRESULT& result, ReplyLists<Hmi::IConnectionValue>& valueLists);
+  // False when the request ended with a report to the client. answered: the sink, once the
+  // runtime's answer is in it (its lists are read there, without a copy).
+  bool ReadStatus(const DynVar& hostIds, CFRESULT& result, CCfPtr<CConectionReadReply>& answered);
 
   CCfVariant items_;
   StatusCallbackChannel callback_;

@@ -10,4 +10,9 @@ void CConectionReadReply::OnRead(std::uint32_t result, std::uint32_t /*context*/
   ReceivePart("HmiGfx::CConectionReadReply::OnRead", "nullptr != Values", result, values, moreFollows);
 }
 
+const std::vector<CCfPtr<Hmi::IConnectionValueList>>& ValueListsOf(const CCfPtr<CConectionReadReply>& answered) {
+  static const std::vector<CCfPtr<Hmi::IConnectionValueList>> kNone;
+  return answered ? answered->ValueLists() : kNone;
+}
+
 }  // namespace HmiGfx
