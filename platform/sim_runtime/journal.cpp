@@ -1,16 +1,17 @@
 #include "platform/sim_runtime/journal.h"
 
+#include <optional>
 #include <utility>
 
 namespace sim::detail {
 
 std::uint64_t Journal::Record(JournalEntry entry) {
-  std::deque<JournalEntry> droppedEntry;  // freed after the lock is released
+  std::optional<JournalEntry> droppedEntry;  // freed after the lock is released; no allocation while empty
   entry.calledAt = std::chrono::steady_clock::now();
   std::lock_guard lock(mutex_);
   entry.sequence = next_++;
   if (entries_.size() == kCapacity) {
-    droppedEntry.push_back(std::move(entries_.front()));
+    droppedEntry.emplace(std::move(entries_.front()));
     entries_.pop_front();
     ++dropped_;
   }

@@ -98,7 +98,9 @@ std::string ParametersText(const ConnectionModel& connection) {
   std::string text;
   for (const auto& [key, value] : connection.parameters) {
     if (!text.empty()) text += ';';
-    text += key + '=' + value;
+    text += key;  // appended piece by piece: no temporary string per parameter
+    text += '=';
+    text += value;
   }
   return text;
 }
