@@ -69,18 +69,20 @@ class CCallbackChannel {
   // when its allocation failed), named with the callback name. It borrows variants: run it
   // while they live.
   CCfPtr<HmiShd::CThreadCommandLambda> MakeNamedCommand(const Variants& variants) const {
-    return CCfPtr<HmiShd::CThreadCommandLambda>(
-        NewObject<HmiShd::CThreadCommandLambda>(Closure{callback_, &variants}, CCfString(TTraits::kName)));
+    return CCfPtr<HmiShd::CThreadCommandLambda>(NewObject<HmiShd::CThreadCommandLambda>(
+        Closure{callback_.get(), &variants}, TTraits::kName, CCfPtr<ICfUnknown>(callback_.get())));
   }
 
  private:
-  // Its own callback reference and the variants it borrows for the call.
+  // The callback, on which the lambda command keeps its own reference, and the variants it
+  // borrows for the call: two plain pointers, which the command stores without allocating.
   struct Closure {
-    CCfPtr<Callback> callback;
+    Callback* callback;
     const Variants* variants;
 
-    void operator()() const { Call(*callback.get(), *variants); }
+    void operator()() const { Call(*callback, *variants); }
   };
+  static_assert(std::is_trivially_copyable_v<Closure>);
 
   // The completion receives the variants' contents by value; they stay owned by variants.
   static void Call(Callback& callback, const Variants& variants) {

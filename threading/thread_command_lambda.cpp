@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "host/cf_core.h"
+
 namespace HmiShd {
 
 CThreadCommandLambda::CThreadCommandLambda(std::function<void()> callable)
@@ -10,12 +12,24 @@ CThreadCommandLambda::CThreadCommandLambda(std::function<void()> callable)
 CThreadCommandLambda::CThreadCommandLambda(std::function<void()> callable, HmiGfx::CCfString name)
     : callable_(std::move(callable)), name_(std::move(name)) {}
 
-void CThreadCommandLambda::SetName(const HmiGfx::CCfString& name) { name_ = name; }
+CThreadCommandLambda::CThreadCommandLambda(std::function<void()> callable, const wchar_t* fixedName,
+                                           HmiGfx::CCfPtr<ICfUnknown> kept)
+    : callable_(std::move(callable)), fixedName_(fixedName), kept_(std::move(kept)) {}
+
+void CThreadCommandLambda::SetName(const HmiGfx::CCfString& name) {
+  name_ = name;
+  fixedName_ = nullptr;
+}
 
 void CThreadCommandLambda::Execute() { callable_(); }
 
 CFRESULT CThreadCommandLambda::GetName(CFSTR* out) {
   if (out == nullptr) return CF_R_INVALID_ARGUMENTS;
+  if (fixedName_ != nullptr) {
+    *out = nullptr;
+    CfCreateString(fixedName_, out);  // as a copy of the name would: null when memory is short
+    return CF_S_OK;
+  }
   *out = name_.CopyOut();
   return CF_S_OK;
 }

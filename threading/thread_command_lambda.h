@@ -5,7 +5,9 @@
 
 #include <functional>
 
+#include "host/cf_unknown.h"
 #include "threading/thread_command.h"
+#include "values/cf_ptr.h"
 #include "values/cf_string.h"
 
 namespace HmiShd {
@@ -16,6 +18,10 @@ class CThreadCommandLambda : public CThreadCommand {
   explicit CThreadCommandLambda(std::function<void()> callable);
   // Named at once: no run-time class name is worked out only to be replaced.
   CThreadCommandLambda(std::function<void()> callable, HmiGfx::CCfString name);
+  // Named with a text of static storage, made a framework string only when GetName asks for
+  // it; holds a reference on kept (may be null) for the callable until the command goes, so
+  // that a callable of plain pointers is stored without an allocation of its own.
+  CThreadCommandLambda(std::function<void()> callable, const wchar_t* fixedName, HmiGfx::CCfPtr<ICfUnknown> kept);
 
   void SetName(const HmiGfx::CCfString& name);
 
@@ -29,6 +35,8 @@ class CThreadCommandLambda : public CThreadCommand {
  private:
   std::function<void()> callable_;
   HmiGfx::CCfString name_;
+  const wchar_t* fixedName_ = nullptr;  // the name while set: name_ is then empty
+  HmiGfx::CCfPtr<ICfUnknown> kept_;
 };
 
 }  // namespace HmiShd
