@@ -1,5 +1,5 @@
 // The framework's safe arrays: an element type, one bound record per dimension and the
-// elements in one contiguous block, the last index varying fastest. The array owns its
+// elements in one contiguous block after the record, the last index varying fastest. The array owns its
 // elements (strings, REFs, SREFs, variants) and frees them when destroyed. An array is
 // used by one thread at a time; the lock count only guards against destroying an array
 // whose storage someone is accessing.
@@ -42,7 +42,7 @@ struct CFSAFEARRAY {
   const ValueKind* kind;
   ArrayBounds bounds;
   std::uint32_t elementCount;
-  std::unique_ptr<std::byte[]> data;  // elementCount * kind->size bytes; zero means "holds nothing"
+  std::byte* data;  // elementCount * kind->size bytes right after the record, in its allocation
   std::uint32_t locks;
 };
 
@@ -65,17 +65,29 @@ bool CountElements(const CFSAFEARRAYBOUND* bounds, std::uint32_t dimensions, std
 }
 
 // An array of that shape whose elements all hold nothing; null when out of memory.
+// The record and its elements share one allocation: the elements start at the first
+// suitably aligned offset after the record.
+constexpr std::size_t kElementsOffset =
+    (sizeof(CFSAFEARRAY) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+
+void DeleteRecord(CFSAFEARRAY* array) {
+  array->~CFSAFEARRAY();
+  ::operator delete(static_cast<void*>(array));
+}
+
 CFSAFEARRAY* NewArray(const ValueKind* kind, std::uint32_t dimensions, const CFSAFEARRAYBOUND* bounds,
                       std::uint32_t count) {
-  std::unique_ptr<CFSAFEARRAY> array(new (std::nothrow) CFSAFEARRAY{});
-  if (!array) return nullptr;
+  const std::size_t bytes = static_cast<std::size_t>(count) * kind->size;
+  void* block = ::operator new(kElementsOffset + bytes, std::nothrow);
+  if (block == nullptr) return nullptr;
+  std::unique_ptr<CFSAFEARRAY, void (*)(CFSAFEARRAY*)> array(new (block) CFSAFEARRAY{}, DeleteRecord);
   try {
     array->bounds.assign(bounds, bounds + dimensions);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  array->data.reset(new (std::nothrow) std::byte[static_cast<std::size_t>(count) * kind->size]());
-  if (!array->data) return nullptr;
+  array->data = static_cast<std::byte*>(block) + kElementsOffset;
+  std::memset(array->data, 0, bytes);
   array->elementType = kind->type;
   array->kind = kind;
   array->elementCount = count;
@@ -84,7 +96,7 @@ CFSAFEARRAY* NewArray(const ValueKind* kind, std::uint32_t dimensions, const CFS
 }
 
 std::byte* ElementAt(const CFSAFEARRAY& array, std::uint32_t index) {
-  return array.data.get() + static_cast<std::size_t>(index) * array.kind->size;
+  return array.data + static_cast<std::size_t>(index) * array.kind->size;
 }
 
 // The position of the element that the absolute indices name, or false outside the bounds.
@@ -110,7 +122,7 @@ CFRESULT FindElement(const CFSAFEARRAY* array, const std::int32_t* indices, cons
 
 void FreeArray(CFSAFEARRAY* array) {
   for (std::uint32_t i = 0; i < array->elementCount; ++i) array->kind->destroy(ElementAt(*array, i));
-  delete array;
+  DeleteRecord(array);
   cf_core_standin::CountDestroyed(cf_core_standin::LiveKind::kArray);
 }
 
@@ -206,7 +218,7 @@ CFRESULT CfSafeArrayGetElementCount(const CFSAFEARRAY* array, std::uint32_t* cou
 CFRESULT CfSafeArrayAccessData(CFSAFEARRAY* array, void** data) {
   if (array == nullptr || data == nullptr) return CF_R_INVALID_POINTER;
   ++array->locks;
-  *data = array->data.get();
+  *data = array->data;
   return CF_S_OK;
 }
 
