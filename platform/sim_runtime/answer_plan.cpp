@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/sim_runtime/engine.h"
 
@@ -25,13 +26,13 @@ std::vector<AnswerPart> SplitAnswer(const std::optional<Fault>& fault, std::size
   return parts;
 }
 
-void PostAnswer(Strand& strand, const std::optional<Fault>& fault, std::size_t entryCount, const DeliverPart& deliver) {
+void PostAnswer(Strand& strand, const std::optional<Fault>& fault, std::size_t entryCount, DeliverPart deliver) {
   const bool late = IsKind(fault, Fault::Kind::kLate);
   const bool fromThreads = IsKind(fault, Fault::Kind::kPartsFromThreads);
   const auto due = RuntimePool::Clock::now() + (late ? fault->delay : std::chrono::milliseconds(0));
   bool first = true;
-  // One copy of deliver, shared by the parts.
-  const auto shared = std::make_shared<const DeliverPart>(deliver);
+  // deliver, shared by the parts (moved, not copied: what it captures is not allocated again).
+  const auto shared = std::make_shared<const DeliverPart>(std::move(deliver));
   for (const AnswerPart& part : SplitAnswer(fault, entryCount)) {
     Step step;
     step.run = [shared, part] { (*shared)(part); };
@@ -42,7 +43,7 @@ void PostAnswer(Strand& strand, const std::optional<Fault>& fault, std::size_t e
   }
 }
 
-void SendAnswer(Engine& engine, const std::optional<Fault>& fault, std::size_t entryCount, const DeliverPart& deliver,
+void SendAnswer(Engine& engine, const std::optional<Fault>& fault, std::size_t entryCount, DeliverPart deliver,
                 std::shared_ptr<void> held, std::uint64_t call) {
   if (IsKind(fault, Fault::Kind::kNeverAnswer)) {
     engine.Park(std::move(held));
@@ -50,11 +51,11 @@ void SendAnswer(Engine& engine, const std::optional<Fault>& fault, std::size_t e
   }
   // The journal lives as long as the engine, which outlives its strands.
   Journal& journal = engine.Records();
-  const DeliverPart timed = [deliver, &journal, call](const AnswerPart& part) {
+  DeliverPart timed = [deliver = std::move(deliver), &journal, call](const AnswerPart& part) {
     deliver(part);
     if (part.moreFollows == 0) journal.MarkAnswered(call);
   };
-  PostAnswer(*engine.NewStrand(), fault, entryCount, timed);
+  PostAnswer(*engine.NewStrand(), fault, entryCount, std::move(timed));
 }
 
 }  // namespace sim::detail

@@ -32,12 +32,12 @@ using DeliverPart = std::function<void(const AnswerPart& part)>;
 std::vector<AnswerPart> SplitAnswer(const std::optional<Fault>& fault, std::size_t entryCount);
 
 // Posts the parts onto the strand, after the steps already there.
-void PostAnswer(Strand& strand, const std::optional<Fault>& fault, std::size_t entryCount, const DeliverPart& deliver);
+void PostAnswer(Strand& strand, const std::optional<Fault>& fault, std::size_t entryCount, DeliverPart deliver);
 
 // The answer of one request on a strand of its own. deliver holds the reply; held is the
 // same hold, parked instead when the fault says never to answer. The journal entry of the
 // call (number call) learns when the last part was delivered.
-void SendAnswer(Engine& engine, const std::optional<Fault>& fault, std::size_t entryCount, const DeliverPart& deliver,
+void SendAnswer(Engine& engine, const std::optional<Fault>& fault, std::size_t entryCount, DeliverPart deliver,
                 std::shared_ptr<void> held, std::uint64_t call);
 
 bool IsKind(const std::optional<Fault>& fault, Fault::Kind kind);

@@ -33,7 +33,7 @@ void SendErrors(Engine& engine, const Admission& admission, std::vector<ErrorIte
     Ref<Collection<Hmi::IConnectionError>> list = PartList<ConnectionError, Hmi::IConnectionError>(*items, part);
     call(held->get(), part.result, list.get(), part.moreFollows);
   };
-  SendAnswer(engine, admission.fault, items->size(), deliver, held, admission.call);
+  SendAnswer(engine, admission.fault, items->size(), std::move(deliver), held, admission.call);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ std::uint32_t ConnectionService::Read(Operation operation, const DynVar& identif
     Ref<Collection<Hmi::IConnectionValue>> list = PartList<ConnectionValue, Hmi::IConnectionValue>(*items, part);
     held->get()->OnRead(part.result, 0, list.get(), part.moreFollows);
   };
-  SendAnswer(engine_, fault, items->size(), deliver, held, admission.call);
+  SendAnswer(engine_, fault, items->size(), std::move(deliver), held, admission.call);
   return 0;
 }
 

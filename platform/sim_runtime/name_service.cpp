@@ -89,7 +89,7 @@ std::uint32_t NameService::LookupIdsByName(const DynVar& names, const DynVar& ki
     const DynVar* idsOut = part.nullList ? nullptr : &partIds;
     held->get()->OnNameIds(part.result, 0, namesOut, idsOut, nullptr, part.moreFollows);
   };
-  SendAnswer(engine_, admission.fault, found->size(), deliver, held, admission.call);
+  SendAnswer(engine_, admission.fault, found->size(), std::move(deliver), held, admission.call);
   return 0;
 }
 
@@ -125,7 +125,7 @@ std::uint32_t NameService::ReadObjects(const DynVar& systems, const DynVar& name
     Ref<Collection<Hmi::INameObject>> list = PartList<NameObject, Hmi::INameObject>(*objects, part);
     held->get()->OnRead(part.result, 0, list.get(), part.moreFollows);
   };
-  SendAnswer(engine_, admission.fault, objects->size(), deliver, held, admission.call);
+  SendAnswer(engine_, admission.fault, objects->size(), std::move(deliver), held, admission.call);
   return 0;
 }
 

@@ -21,7 +21,7 @@ void PostValues(Strand& strand, TagSubscription* self, const SinkHold& sink, std
     Ref<TagCollection> values = PartList<TagValueEntry, Hmi::ITagValueEntry>(*shared, part);
     sink->get()->OnValues(part.result, 0, values.get());
   };
-  PostAnswer(strand, fault, shared->size(), deliver);
+  PostAnswer(strand, fault, shared->size(), std::move(deliver));
 }
 
 // The key of a connection; none for an identifier that names no connection.
