@@ -51,9 +51,11 @@ void SendAnswer(Engine& engine, const std::optional<Fault>& fault, std::size_t e
   }
   // The journal lives as long as the engine, which outlives its strands.
   Journal& journal = engine.Records();
+  // Timed before the last part is handed over, not after: the caller may end its request
+  // inside that part, and whoever learns of the end from the caller must find the call timed.
   DeliverPart timed = [deliver = std::move(deliver), &journal, call](const AnswerPart& part) {
-    deliver(part);
     if (part.moreFollows == 0) journal.MarkAnswered(call);
+    deliver(part);
   };
   PostAnswer(*engine.NewStrand(), fault, entryCount, std::move(timed));
 }

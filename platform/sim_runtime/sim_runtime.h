@@ -130,8 +130,9 @@ struct JournalEntry {
   std::uint32_t result = 0;                               // what the call returned
   std::uint64_t sequence = 0;  // the call's number, counted from 0 since the process started
   std::chrono::steady_clock::time_point calledAt{};
-  // From the call to the end of its answer (the last part delivered); none while the answer is
-  // pending, and for calls that answer within the call or never.
+  // From the call to the end of its answer (when the last part is handed over, so it is set
+  // before the caller learns of the end); none while the answer is pending, and for calls that
+  // answer within the call or never.
   std::optional<std::chrono::microseconds> answeredAfter;
 };
 

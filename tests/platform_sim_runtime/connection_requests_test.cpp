@@ -265,6 +265,9 @@ TEST_F(ConnectionRequestsTest, TheJournalNumbersCallsAndTimesTheEndOfTheirAnswer
   FakeReply late;
   FakeReply refused;
   FakeReply parts;
+  // A caller that ends its request inside the last part and then reads the journal finds it timed.
+  bool timedWhenDelivered = false;
+  late.DuringFirstCall([&] { timedWhenDelivered = Calls(Operation::ReadDetails).at(0).answeredAfter.has_value(); });
   ASSERT_EQ(Connection()->ReadDetails(request, late.AsRead()), 0u);
   ASSERT_NE(Connection()->ReadStatus(request, refused.AsRead()), 0u);
   Inject(Operation::ReadDetails, Parts(2));
@@ -279,6 +282,7 @@ TEST_F(ConnectionRequestsTest, TheJournalNumbersCallsAndTimesTheEndOfTheirAnswer
   EXPECT_LT(statuses[0].sequence, reads[1].sequence);
   ASSERT_TRUE(reads[0].answeredAfter.has_value());
   EXPECT_GE(*reads[0].answeredAfter, std::chrono::milliseconds(20)) << "timed to the end of the late answer";
+  EXPECT_TRUE(timedWhenDelivered) << "timed only after the last part was delivered";
   EXPECT_TRUE(reads[1].answeredAfter.has_value()) << "timed when the last of the parts was delivered";
   EXPECT_FALSE(statuses[0].answeredAfter.has_value()) << "a refused call has no answer";
 }
