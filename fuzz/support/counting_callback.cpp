@@ -43,51 +43,6 @@ std::uint32_t CountingCallback::Release() {
   return left;
 }
 
-CFRESULT CountingCallback::QueryInterface(const CFUUID& interfaceId, void** out) {
-  if (out == nullptr) return CF_R_INVALID_POINTER;
-  void* found = nullptr;
-  if (interfaceId == IID_ICfUnknown || interfaceId == HmiGfx::IID_IConnectionReadReply) {
-    found = static_cast<HmiGfx::IConnectionReadReply*>(this);
-  } else if (interfaceId == HmiGfx::IID_IConnectionStatusReadReply) {
-    found = static_cast<HmiGfx::IConnectionStatusReadReply*>(this);
-  } else if (interfaceId == HmiGfx::IID_IConnectionModeChangeReply) {
-    found = static_cast<HmiGfx::IConnectionModeChangeReply*>(this);
-  } else if (interfaceId == HmiGfx::IID_IConnectionChangeReply) {
-    found = static_cast<HmiGfx::IConnectionChangeReply*>(this);
-  } else if (interfaceId == HmiGfx::IID_IConnectionSourceNotification) {
-    found = static_cast<HmiGfx::IConnectionSourceNotification*>(this);
-  }
-  *out = found;
-  if (found == nullptr) return CF_R_NO_INTERFACE;
-  AddRef();
-  return CF_S_OK;
-}
-
-CFRESULT CountingCallback::OnReadComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names,
-                                          CFVARIANT propertyKeys, CFVARIANT propertyValues, CFVARIANT codes) {
-  return Record(CallbackKind::kRead, {result, connections, names, propertyKeys, propertyValues, codes});
-}
-
-CFRESULT CountingCallback::OnConnectionStatusReadComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names,
-                                                          CFVARIANT statusValues, CFVARIANT codes) {
-  return Record(CallbackKind::kStatus, {result, connections, names, statusValues, codes});
-}
-
-CFRESULT CountingCallback::OnConnectionModeChangeComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names,
-                                                          CFVARIANT codes) {
-  return Record(CallbackKind::kMode, {result, connections, names, codes});
-}
-
-CFRESULT CountingCallback::OnConnectionAddressChangeComplete(CFVARIANT result, CFVARIANT connections,
-                                                             CFVARIANT names, CFVARIANT codes) {
-  return Record(CallbackKind::kChange, {result, connections, names, codes});
-}
-
-CFRESULT CountingCallback::OnDataChanged(CFVARIANT result, CFVARIANT connections, CFVARIANT names, CFVARIANT values,
-                                         CFVARIANT codes) {
-  return Record(CallbackKind::kNotification, {result, connections, names, values, codes});
-}
-
 std::uint32_t CountingCallback::Strays(CallbackKind expected) const {
   std::uint32_t strays = 0;
   for (std::size_t i = 0; i < 5; ++i) {
@@ -109,7 +64,7 @@ bool CountingCallback::WaitForCalls(std::uint32_t calls, std::chrono::millisecon
 }
 
 // The variants belong to the module; a copy of each shows whether it is well formed.
-CFRESULT CountingCallback::Record(CallbackKind kind, std::initializer_list<CFVARIANT> variants) {
+CFRESULT CountingCallback::Receive(CallbackKind kind, std::initializer_list<CFVARIANT> variants) {
   const CFVARIANT& result = *variants.begin();
   // A status notification passes a type-4 0; completions and failure reports a type-8 code.
   const bool notification = kind == CallbackKind::kNotification && result.vt == CF_VT_INT32 && result.ulVal == 0;

@@ -1,7 +1,6 @@
-// CountingCallback: a client callback object for one request (or one subscription). It
-// implements all five callback interfaces, counts the calls it receives, remembers when the
-// first came, and copies every variant it is given (so that a malformed one shows under the
-// sanitizers). Any thread may call it. Made with one reference, its owner's.
+// CountingCallback: a client callback object for one request (or one subscription), for all
+// five callback interfaces. It counts the calls it receives, remembers when the first came,
+// and copies every variant it is given (so that a malformed one shows under the sanitizers). Any thread may call it. Made with one reference, its owner's.
 #pragma once
 
 #include <atomic>
@@ -11,34 +10,19 @@
 #include <string>
 
 #include "host/cf_connection_source.h"
+#include "tests/e2e/every_callback.h"
 
 namespace fuzz_support {
 
-enum class CallbackKind { kRead, kStatus, kMode, kChange, kNotification };
+using CallbackKind = client::Callback;
 
-class CountingCallback final : public HmiGfx::IConnectionReadReply,
-                               public HmiGfx::IConnectionStatusReadReply,
-                               public HmiGfx::IConnectionModeChangeReply,
-                               public HmiGfx::IConnectionChangeReply,
-                               public HmiGfx::IConnectionSourceNotification {
+class CountingCallback final : public client::EveryCallback {
  public:
   static CountingCallback* Create() { return new CountingCallback(); }
   static std::int64_t Live();
 
   std::uint32_t AddRef() override;
   std::uint32_t Release() override;
-  CFRESULT QueryInterface(const CFUUID& interfaceId, void** out) override;
-
-  CFRESULT OnReadComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names, CFVARIANT propertyKeys,
-                          CFVARIANT propertyValues, CFVARIANT codes) override;
-  CFRESULT OnConnectionStatusReadComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names,
-                                          CFVARIANT statusValues, CFVARIANT codes) override;
-  CFRESULT OnConnectionModeChangeComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names,
-                                          CFVARIANT codes) override;
-  CFRESULT OnConnectionAddressChangeComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names,
-                                             CFVARIANT codes) override;
-  CFRESULT OnDataChanged(CFVARIANT result, CFVARIANT connections, CFVARIANT names, CFVARIANT values,
-                         CFVARIANT codes) override;
 
   // What every callback returns to the module.
   void SetAnswer(CFRESULT answer) { answer_ = answer; }
@@ -59,7 +43,7 @@ class CountingCallback final : public HmiGfx::IConnectionReadReply,
   CountingCallback();
   ~CountingCallback();
 
-  CFRESULT Record(CallbackKind kind, std::initializer_list<CFVARIANT> variants);
+  CFRESULT Receive(CallbackKind kind, std::initializer_list<CFVARIANT> variants) override;
 
   std::atomic<std::uint32_t> references_{1};
   std::atomic<std::uint32_t> calls_{0};

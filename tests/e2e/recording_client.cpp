@@ -60,46 +60,7 @@ std::uint32_t RecordingClient::Release() {
   return left;
 }
 
-CFRESULT RecordingClient::QueryInterface(const CFUUID& interfaceId, void** out) {
-  if (out == nullptr) return CF_R_INVALID_POINTER;
-  void* found = nullptr;
-  if (interfaceId == IID_ICfUnknown || interfaceId == HmiGfx::IID_IConnectionReadReply) found = Read();
-  if (interfaceId == HmiGfx::IID_IConnectionStatusReadReply) found = Status();
-  if (interfaceId == HmiGfx::IID_IConnectionModeChangeReply) found = Mode();
-  if (interfaceId == HmiGfx::IID_IConnectionChangeReply) found = Change();
-  if (interfaceId == HmiGfx::IID_IConnectionSourceNotification) found = Notification();
-  *out = found;
-  if (found == nullptr) return CF_R_NO_INTERFACE;
-  AddRef();
-  return CF_S_OK;
-}
-
-CFRESULT RecordingClient::OnReadComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names,
-                                         CFVARIANT propertyKeys, CFVARIANT propertyValues, CFVARIANT codes) {
-  return Record(Callback::kRead, {result, connections, names, propertyKeys, propertyValues, codes});
-}
-
-CFRESULT RecordingClient::OnConnectionStatusReadComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names,
-                                                         CFVARIANT statusValues, CFVARIANT codes) {
-  return Record(Callback::kStatus, {result, connections, names, statusValues, codes});
-}
-
-CFRESULT RecordingClient::OnConnectionModeChangeComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names,
-                                                         CFVARIANT codes) {
-  return Record(Callback::kMode, {result, connections, names, codes});
-}
-
-CFRESULT RecordingClient::OnConnectionAddressChangeComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names,
-                                                            CFVARIANT codes) {
-  return Record(Callback::kChange, {result, connections, names, codes});
-}
-
-CFRESULT RecordingClient::OnDataChanged(CFVARIANT result, CFVARIANT connections, CFVARIANT names, CFVARIANT values,
-                                        CFVARIANT codes) {
-  return Record(Callback::kNotification, {result, connections, names, values, codes});
-}
-
-CFRESULT RecordingClient::Record(Callback callback, std::initializer_list<CFVARIANT> variants) {
+CFRESULT RecordingClient::Receive(Callback callback, std::initializer_list<CFVARIANT> variants) {
   Completion completion;
   completion.callback = callback;
   completion.thread = std::this_thread::get_id();

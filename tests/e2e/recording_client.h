@@ -1,5 +1,5 @@
-// RecordingClient: a client callback object that implements all five callback interfaces of
-// the connection source and records every call it receives, from whichever thread. Tests
+// RecordingClient: a client callback object for all five callback interfaces of the
+// connection source that records every call it receives, from whichever thread. Tests
 // wait (bounded) for a number of calls and for the module to give back its references.
 #pragma once
 
@@ -14,10 +14,10 @@
 
 #include "host/cf_connection_source.h"
 #include "tests/e2e/client_values.h"
+#include "tests/e2e/every_callback.h"
 
 namespace client {
 
-enum class Callback { kRead, kStatus, kMode, kChange, kNotification };
 const char* CallbackName(Callback callback);
 
 // One call: which callback, its variants in order (deep copies), the thread it came on.
@@ -31,11 +31,7 @@ struct Completion {
   const CFVARIANT& At(std::size_t index) const { return variants.at(index).Get(); }
 };
 
-class RecordingClient final : public HmiGfx::IConnectionReadReply,
-                              public HmiGfx::IConnectionStatusReadReply,
-                              public HmiGfx::IConnectionModeChangeReply,
-                              public HmiGfx::IConnectionChangeReply,
-                              public HmiGfx::IConnectionSourceNotification {
+class RecordingClient final : public EveryCallback {
  public:
   // Made with one reference, the test's; Release it at the end.
   static RecordingClient* Create();
@@ -44,24 +40,6 @@ class RecordingClient final : public HmiGfx::IConnectionReadReply,
 
   std::uint32_t AddRef() override;
   std::uint32_t Release() override;
-  CFRESULT QueryInterface(const CFUUID& interfaceId, void** out) override;
-
-  CFRESULT OnReadComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names, CFVARIANT propertyKeys,
-                          CFVARIANT propertyValues, CFVARIANT codes) override;
-  CFRESULT OnConnectionStatusReadComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names,
-                                          CFVARIANT statusValues, CFVARIANT codes) override;
-  CFRESULT OnConnectionModeChangeComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names,
-                                          CFVARIANT codes) override;
-  CFRESULT OnConnectionAddressChangeComplete(CFVARIANT result, CFVARIANT connections, CFVARIANT names,
-                                             CFVARIANT codes) override;
-  CFRESULT OnDataChanged(CFVARIANT result, CFVARIANT connections, CFVARIANT names, CFVARIANT values,
-                         CFVARIANT codes) override;
-
-  HmiGfx::IConnectionReadReply* Read() { return this; }
-  HmiGfx::IConnectionStatusReadReply* Status() { return this; }
-  HmiGfx::IConnectionModeChangeReply* Mode() { return this; }
-  HmiGfx::IConnectionChangeReply* Change() { return this; }
-  HmiGfx::IConnectionSourceNotification* Notification() { return this; }
 
   // What every callback returns to the module.
   void SetAnswer(CFRESULT answer) { answer_ = answer; }
@@ -79,7 +57,7 @@ class RecordingClient final : public HmiGfx::IConnectionReadReply,
   RecordingClient();
   ~RecordingClient() = default;
 
-  CFRESULT Record(Callback callback, std::initializer_list<CFVARIANT> variants);
+  CFRESULT Receive(Callback callback, std::initializer_list<CFVARIANT> variants) override;
 
   std::atomic<std::uint32_t> references_{1};
   std::atomic<CFRESULT> answer_{CF_S_OK};
