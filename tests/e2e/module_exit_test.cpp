@@ -14,6 +14,7 @@
 #include "tests/e2e/client_values.h"
 #include "tests/e2e/plugin_module.h"
 #include "tests/e2e/recording_client.h"
+#include "tests/e2e/status_probe.h"
 #include "tests/support/process_threads.h"
 #include "tests/support/sim_runtime_fixture.h"
 
@@ -24,34 +25,16 @@ using namespace sim_test::plant;
 using namespace std::chrono_literals;
 
 
-// A status callback that lets the client's last component go from inside its first call,
-// on the module's worker thread.
-class ReleasingClient final : public HmiGfx::IConnectionStatusReadReply {
- public:
-  explicit ReleasingClient(HmiGfx::IConnectionSource* source) : source_(source) {}
-  std::uint32_t AddRef() override { return ++references_; }
-  std::uint32_t Release() override { return --references_; }  // lives in the test
-  CFRESULT QueryInterface(const CFUUID& /*interfaceId*/, void** out) override {
-    *out = nullptr;
-    return CF_R_NO_INTERFACE;
+class ModuleExitTest : public sim_test::SimRuntimeFixture {
+ protected:
+  // Loads the plug-in as the framework does, initialises it and makes a component.
+  static void Start(PluginModule& module, HmiGfx::IConnectionSource** source) {
+    ASSERT_TRUE(module.Loaded()) << module.Error();
+    ASSERT_EQ(module.Init(), 0u);
+    *source = module.CreateSource();
+    ASSERT_NE(*source, nullptr);
   }
-  CFRESULT OnConnectionStatusReadComplete(CFVARIANT /*result*/, CFVARIANT /*connections*/, CFVARIANT /*names*/,
-                                          CFVARIANT /*statusValues*/, CFVARIANT /*codes*/) override {
-    if (++calls_ == 1) released_ = source_->Release();
-    return CF_S_OK;
-  }
-  std::uint32_t Calls() const { return calls_.load(); }
-  std::uint32_t Released() const { return released_.load(); }
-  std::uint32_t References() const { return references_.load(); }
-
- private:
-  HmiGfx::IConnectionSource* source_;
-  std::atomic<std::uint32_t> references_{1};
-  std::atomic<std::uint32_t> calls_{0};
-  std::atomic<std::uint32_t> released_{99};
 };
-
-using ModuleExitTest = sim_test::SimRuntimeFixture;
 
 // The worker may still be finishing the command whose callback let the last component go
 // when the host calls CfExitModule; the exit waits for it, so the unload right after is safe.
@@ -59,11 +42,14 @@ TEST_F(ModuleExitTest, ExitWaitsForAWorkerThatReleasedItsOwnBroker) {
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
     PluginModule module(VCS_PLUGIN_PATH);
-    ASSERT_TRUE(module.Loaded()) << module.Error();
-    ASSERT_EQ(module.Init(), 0u);
-    HmiGfx::IConnectionSource* source = module.CreateSource();
-    ASSERT_NE(source, nullptr);
-    ReleasingClient client(source);
+    HmiGfx::IConnectionSource* source = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Start(module, &source));
+    // The client lets its last component go from inside its first call, on the module's worker.
+    StatusProbe client;
+    std::atomic<std::uint32_t> released{99};
+    client.action_ = [&released, source](std::uint32_t call) {
+      if (call == 1) released = source->Release();
+    };
     source->AddRef();  // the test's own while it posts
     Inject(sim::Operation::ReadStatus, sim_test::Late(20ms));
     const Variant items = RefItems({sim_test::IdOf(kPlant1Plc1).parts()});
@@ -74,7 +60,7 @@ TEST_F(ModuleExitTest, ExitWaitsForAWorkerThatReleasedItsOwnBroker) {
       std::this_thread::sleep_for(1ms);
     }
     EXPECT_EQ(module.Exit(), 0u);
-    EXPECT_EQ(client.Released(), 0u) << "the callback held the last reference";
+    EXPECT_EQ(released.load(), 0u) << "the callback held the last reference";
     EXPECT_EQ(client.Calls(), 3u) << "the requests behind it were completed before the exit returned";
     EXPECT_EQ(sim_test::ThreadsNamed("ConnectionTread"), 0u) << "the worker outlived the module's exit";
     EXPECT_EQ(cf_core_standin::LiveThreadObjects(), 0u);
@@ -95,10 +81,8 @@ TEST_F(ModuleExitTest, LoadUseExitUnloadRunsClean) {
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
     PluginModule module(VCS_PLUGIN_PATH);
-    ASSERT_TRUE(module.Loaded()) << module.Error();
-    ASSERT_EQ(module.Init(), 0u);
-    HmiGfx::IConnectionSource* source = module.CreateSource();
-    ASSERT_NE(source, nullptr);
+    HmiGfx::IConnectionSource* source = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Start(module, &source));
     const Variant items = RefItems({sim_test::IdOf(kPlant1Plc1).parts(), sim_test::IdOf(kPlant2Gateway).parts()});
     std::vector<HmiGfx::IConnectionSourceSubscription*> handles(3, nullptr);
     for (HmiGfx::IConnectionSourceSubscription*& handle : handles) {

@@ -15,6 +15,7 @@
 #include "module/connection_source_module.h"
 #include "module/module_exit.h"
 #include "module/process_objects.h"
+#include "tests/e2e/status_probe.h"
 #include "tests/lifetime/component_fixture.h"
 #include "tests/support/process_threads.h"
 
@@ -27,31 +28,7 @@ using namespace std::chrono_literals;
 constexpr std::size_t kQueued = 200;
 
 
-// A status callback that counts its calls and runs the test's action inside each.
-class StatusProbe final : public IConnectionStatusReadReply {
- public:
-  std::uint32_t AddRef() override { return ++references_; }
-  std::uint32_t Release() override { return --references_; }  // lives in the test
-  CFRESULT QueryInterface(const CFUUID& /*interfaceId*/, void** out) override {
-    *out = nullptr;
-    return CF_R_NO_INTERFACE;
-  }
-  CFRESULT OnConnectionStatusReadComplete(CFVARIANT /*result*/, CFVARIANT /*connections*/, CFVARIANT /*names*/,
-                                          CFVARIANT /*statusValues*/, CFVARIANT /*codes*/) override {
-    const std::uint32_t call = ++calls_;
-    if (action_) action_(call);
-    return CF_S_OK;
-  }
-
-  // Runs inside every call with the call's number (from 1); set before the first request.
-  std::function<void(std::uint32_t)> action_;
-  std::uint32_t Calls() const { return calls_.load(); }
-  std::uint32_t References() const { return references_.load(); }
-
- private:
-  std::atomic<std::uint32_t> references_{1};
-  std::atomic<std::uint32_t> calls_{0};
-};
+using client::StatusProbe;
 
 class TeardownTest : public ComponentFixture {
  protected:
