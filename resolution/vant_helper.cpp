@@ -1,8 +1,9 @@
 #include "resolution/vant_helper.h"
 
+#include <algorithm>
 #include <new>
-#include <set>
 #include <utility>
+#include <vector>
 
 #include "host/cf_core.h"
 #include "host/hmi_runtime.h"
@@ -215,23 +216,31 @@ void CVantHelper::AddReferenceItem(std::uint32_t kind, CFREF ref, RefList& refs,
 void CVantHelper::LookUpPendingNames(const std::vector<CCfString>& pending, RefList& refs,
                                      UnresolvedNamesMap& unresolved, NamesMap& names) {
   std::vector<TextVar> pendingTexts;
+  pendingTexts.reserve(pending.size());
   for (const CCfString& name : pending) pendingTexts.emplace_back(name.ToUtf8());
-  const std::set<TextVar> asked(pendingTexts.begin(), pendingTexts.end());
+  // The pending names in text order, to find the ones an answered name stands for (a name
+  // may be pending more than once) without a set of copies.
+  std::vector<std::size_t> asked(pendingTexts.size());
+  for (std::size_t i = 0; i < asked.size(); ++i) asked[i] = i;
+  const auto byText = [&pendingTexts](std::size_t a, std::size_t b) { return pendingTexts[a] < pendingTexts[b]; };
+  std::sort(asked.begin(), asked.end(), byText);
+  std::vector<bool> answered(pendingTexts.size(), false);
   const CCfPtr<CNameIdReply> reply = AskNameService(pendingTexts);
-  std::set<TextVar> answered;
   if (reply) {
     for (const auto& [name, identifier] : reply->NameMap()) {
-      if (asked.count(name) == 0) continue;
+      const auto first = std::lower_bound(asked.begin(), asked.end(), name,
+                                          [&pendingTexts](std::size_t i, const TextVar& text) { return pendingTexts[i] < text; });
+      if (first == asked.end() || name < pendingTexts[*first]) continue;
       CCfREF ref;
       CVantToolkit::HmiRef2CfRef(identifier, ref.Slot());
       const CCfString text(name.toStdWString().c_str());
       AddToMaps(ref, text, unresolved, names);
       refs.push_back(ref);
-      answered.insert(name);
+      for (auto it = first; it != asked.end() && !(name < pendingTexts[*it]); ++it) answered[*it] = true;
     }
   }
   for (std::size_t i = 0; i < pending.size(); ++i) {
-    if (answered.count(pendingTexts[i]) != 0) continue;
+    if (answered[i]) continue;
     AddToMaps(CCfREF(), pending[i], unresolved, names);
     refs.emplace_back();
   }

@@ -281,6 +281,19 @@ class CGenerousNameService final : public Hmi::IName {
   std::uint32_t references_ = 0;
 };
 
+// A name given twice is answered once; an unknown name given twice stays unresolved for
+// each time it was given, after the answered ones.
+TEST_F(VantHelperTest, ANameGivenTwiceIsAnsweredOnceAndAnUnknownOneIsUnresolvedEachTime) {
+  Sim().SetUnknownNamesLeftOut(true);
+  const CCfVariant items = ArrayOf({NameItem(kPlant1Plc2), NameItem(kUnknownConnection), NameItem(kPlant1Plc2),
+                                    NameItem(kUnknownConnection)});
+  const Outcome outcome = Resolve(Helper(), kConnectionKind, items, false);
+  EXPECT_EQ(outcome.result, 0u);
+  EXPECT_EQ(outcome.refs, (std::vector<RefWords>{IdParts(kPlant1Plc2), kNullWords, kNullWords}));
+  EXPECT_EQ(outcome.names, (std::map<std::string, RefWords>{{kPlant1Plc2, IdParts(kPlant1Plc2)}}));
+  EXPECT_EQ(outcome.unresolved, std::vector<std::string>{kUnknownConnection});
+}
+
 TEST_F(VantHelperTest, ANameTheServiceWasNotAskedForIsNotTaken) {
   CGenerousNameService service;
   hmi_standin::SetInterfaceProvider([&service](const UuidVar& interfaceId, Hmi::IHmiUnknown** out) {
