@@ -10,20 +10,18 @@ namespace sim::detail {
 
 bool IsKind(const std::optional<Fault>& fault, Fault::Kind kind) { return fault.has_value() && fault->kind == kind; }
 
-std::vector<AnswerPart> SplitAnswer(const std::optional<Fault>& fault, std::size_t entryCount) {
-  if (IsKind(fault, Fault::Kind::kFailResult)) return {AnswerPart{fault->code, false, 0, 0, 0}};
-  if (IsKind(fault, Fault::Kind::kNullList)) return {AnswerPart{0, true, 0, 0, 0}};
-  if (!IsKind(fault, Fault::Kind::kParts) && !IsKind(fault, Fault::Kind::kPartsFromThreads)) {
-    return {AnswerPart{0, false, 0, entryCount, 0}};
-  }
+std::size_t PartCount(const std::optional<Fault>& fault) {
+  if (!IsKind(fault, Fault::Kind::kParts) && !IsKind(fault, Fault::Kind::kPartsFromThreads)) return 1;
+  return std::max<std::uint32_t>(fault->parts, 1);
+}
+
+AnswerPart PartOf(const std::optional<Fault>& fault, std::size_t entryCount, std::size_t index) {
+  if (IsKind(fault, Fault::Kind::kFailResult)) return AnswerPart{fault->code, false, 0, 0, 0};
+  if (IsKind(fault, Fault::Kind::kNullList)) return AnswerPart{0, true, 0, 0, 0};
   // Entries spread evenly over the parts; with fewer entries than parts some parts are empty.
-  const std::size_t count = std::max<std::uint32_t>(fault->parts, 1);
-  std::vector<AnswerPart> parts;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t moreFollows = i + 1 < count ? 1 : 0;
-    parts.push_back({0, false, i * entryCount / count, (i + 1) * entryCount / count, moreFollows});
-  }
-  return parts;
+  const std::size_t count = PartCount(fault);
+  const std::uint32_t moreFollows = index + 1 < count ? 1 : 0;
+  return AnswerPart{0, false, index * entryCount / count, (index + 1) * entryCount / count, moreFollows};
 }
 
 void PostAnswer(Strand& strand, const std::optional<Fault>& fault, std::size_t entryCount, DeliverPart deliver) {
@@ -33,7 +31,9 @@ void PostAnswer(Strand& strand, const std::optional<Fault>& fault, std::size_t e
   bool first = true;
   // deliver, shared by the parts (moved, not copied: what it captures is not allocated again).
   const auto shared = std::make_shared<const DeliverPart>(std::move(deliver));
-  for (const AnswerPart& part : SplitAnswer(fault, entryCount)) {
+  const std::size_t parts = PartCount(fault);
+  for (std::size_t index = 0; index < parts; ++index) {
+    const AnswerPart part = PartOf(fault, entryCount, index);
     Step step;
     step.run = [shared, part] { (*shared)(part); };
     step.due = due;

@@ -29,7 +29,10 @@ struct AnswerPart {
 };
 using DeliverPart = std::function<void(const AnswerPart& part)>;
 
-std::vector<AnswerPart> SplitAnswer(const std::optional<Fault>& fault, std::size_t entryCount);
+// How many parts an answer has under the fault, and part index of them (worked out one at a
+// time, so that an answer in one part costs no list of parts).
+std::size_t PartCount(const std::optional<Fault>& fault);
+AnswerPart PartOf(const std::optional<Fault>& fault, std::size_t entryCount, std::size_t index);
 
 // Posts the parts onto the strand, after the steps already there.
 void PostAnswer(Strand& strand, const std::optional<Fault>& fault, std::size_t entryCount, DeliverPart deliver);
