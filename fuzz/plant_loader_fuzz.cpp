@@ -1,7 +1,6 @@
 // Fuzz target: the host's plant loader with any text. A text is either refused with a message
 // that names the source, or it becomes a plant that the simulated runtime takes as it is
-// (every system and connection, with the names that were written) or refuses with a message
-// naming the connection (a number the runtime gave another connection).
+// (every system and connection, with the names that were written).
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -23,10 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const vcs_host::PlantDefinition& plant = *loaded.plant;
   std::string error;
   const std::optional<std::vector<std::string>> installed = vcs_host::SimulatedPlant::Install(plant, &error);
-  if (!installed) {
-    if (error.find("refused the connection") == std::string::npos) std::abort();
-    return 0;
-  }
+  if (!installed) std::abort();  // a plant the loader accepts, the runtime takes whole
   sim::SimRuntime& runtime = sim::SimRuntime::Instance();
   if (runtime.Systems().size() != plant.systems.size()) std::abort();
   if (runtime.Connections().size() != plant.connections.size()) std::abort();

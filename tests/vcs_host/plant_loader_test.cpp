@@ -106,6 +106,11 @@ TEST(PlantLoader, RefusesBrokenFilesNamingPlaceAndProblem) {
        "p.json: /connections/1/name: duplicate connection name \"S::P\""},
       {withConnections(R"({"system": "S", "name": "P", "number": 4}, {"system": "S", "name": "Q", "number": 4})"),
        "p.json: /connections/1/number: number 4 is already used in S"},
+      // The runtime numbers a connection without a number after the highest so far.
+      {withConnections(R"({"system": "S", "name": "P"}, {"system": "S", "name": "Q", "number": 1})"),
+       "p.json: /connections/1/number: number 1 is already used in S"},
+      {withConnections(R"({"system": "S", "name": "P", "number": 4294967295}, {"system": "S", "name": "Q"})"),
+       "p.json: /connections/1/number: no connection number is left in S"},
       {withConnections(R"({"system": "X", "name": "P"})"), "p.json: /connections/0/system: no system is called \"X\""},
       {withConnections(R"({"system": "S", "name": ""})"), "p.json: /connections/0/name: the name is empty"},
       {withConnections(R"({"system": "S", "name": "P", "enabled": "yes"})"),

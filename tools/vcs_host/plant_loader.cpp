@@ -1,7 +1,10 @@
 #include "tools/vcs_host/plant_loader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -170,10 +173,11 @@ class PlantReader {
     if (error.empty()) error = CheckShortName(system.name, At(where, "name"));
     if (!error.empty()) return error;
     if (system.id == 0) return At(where, "id") + ": a system id must not be 0";
-    for (const sim::SystemModel& other : plant_.systems) {
-      if (other.id == system.id) return At(where, "id") + ": duplicate system id " + std::to_string(system.id);
-      if (other.name == system.name) return At(where, "name") + ": duplicate system name \"" + system.name + "\"";
+    if (placed_.count(system.id) != 0) return At(where, "id") + ": duplicate system id " + std::to_string(system.id);
+    if (!systemIds_.emplace(system.name, system.id).second) {
+      return At(where, "name") + ": duplicate system name \"" + system.name + "\"";
     }
+    placed_[system.id];
     plant_.systems.push_back(system);
     return "";
   }
@@ -204,27 +208,42 @@ class PlantReader {
 
   std::string PlaceConnection(const std::string& systemName, const std::string& where, PlantConnection& connection) {
     sim::ConnectionModel& model = connection.model;
-    const sim::SystemModel* system = nullptr;
-    for (const sim::SystemModel& candidate : plant_.systems) {
-      if (candidate.name == systemName) system = &candidate;
-    }
-    if (system == nullptr) return At(where, "system") + ": no system is called \"" + systemName + "\"";
-    model.system = system->id;
+    const auto system = systemIds_.find(systemName);
+    if (system == systemIds_.end()) return At(where, "system") + ": no system is called \"" + systemName + "\"";
+    model.system = system->second;
     if (!model.enabled) model.status = sim::kStatusDisabled;
-    for (const PlantConnection& other : plant_.connections) {
-      if (other.model.system != model.system) continue;
-      if (other.model.name == model.name) {
-        return At(where, "name") + ": duplicate connection name \"" + systemName + "::" + model.name + "\"";
-      }
-      if (model.number != 0 && other.model.number == model.number) {
-        return At(where, "number") + ": number " + std::to_string(model.number) + " is already used in " +
-               systemName;
-      }
+    SystemContents& contents = placed_[model.system];
+    if (contents.names.count(model.name) != 0) {
+      return At(where, "name") + ": duplicate connection name \"" + systemName + "::" + model.name + "\"";
     }
+    // A connection without a number keeps 0 (the runtime picks it), but counts here with the
+    // number the runtime will give it, so that a later connection naming the same number is
+    // refused at its place in the file rather than by the runtime.
+    std::uint32_t number = model.number;
+    if (number == 0) {
+      if (contents.highest == std::numeric_limits<std::uint32_t>::max()) {
+        return At(where, "number") + ": no connection number is left in " + systemName;
+      }
+      number = contents.highest + 1;
+    }
+    if (!contents.numbers.insert(number).second) {
+      return At(where, "number") + ": number " + std::to_string(number) + " is already used in " + systemName;
+    }
+    contents.names.insert(model.name);
+    contents.highest = std::max(contents.highest, number);
     plant_.connections.push_back(std::move(connection));
     return "";
   }
 
+  // What each system holds so far, so that every entry is placed without a walk over the
+  // ones before it (a plant may have hundreds of thousands of connections).
+  struct SystemContents {
+    std::set<std::string> names;
+    std::set<std::uint32_t> numbers;
+    std::uint32_t highest = 0;
+  };
+  std::map<std::string, std::uint32_t> systemIds_;  // system name -> id
+  std::map<std::uint32_t, SystemContents> placed_;  // system id -> its connections so far
   PlantDefinition plant_;
 };
 
