@@ -13,6 +13,7 @@
 #include "bench/module_client.h"
 #include "bench/process_cpu.h"
 #include "bench/request_floor.h"
+#include "bench/thread_cpu.h"
 
 namespace bench {
 
@@ -22,31 +23,64 @@ constexpr int kClientThreads = 4;
 constexpr int kRequestsPerBatch = 2048;  // per throughput iteration, over all client threads
 constexpr std::uint32_t kRequestPlant = 64;
 
-// CPU of the whole process per request, and CPU / wall.
-void CountCpu(benchmark::State& state, std::uint64_t cpuStart, std::uint64_t requests, double wallSeconds) {
-  const double cpu = static_cast<double>(ProcessCpuNanoseconds() - cpuStart);
-  state.counters["cpu_ns_per_req"] = requests != 0 ? cpu / static_cast<double>(requests) : 0.0;
-  state.counters["cpu_per_wall"] = wallSeconds > 0 ? cpu / 1e9 / wallSeconds : 0.0;
-}
+// The threads that carry a request: the worker, which runs one request at a time, and the
+// runtime's threads.
+struct RequestThreads {
+  const char* worker;
+  const char* runtime;
+};
+constexpr RequestThreads kFloorThreads{RequestFloor::kWorkerThread, RequestFloor::kRuntimeThread};
+constexpr RequestThreads kModuleThreads{"ConnectionTread", "sim-runtime-"};
+
+// CPU of the process, of the worker and of the runtime's threads, from one point on.
+class CpuMeter {
+ public:
+  explicit CpuMeter(const RequestThreads& threads)
+      : threads_(threads),
+        process_(ProcessCpuNanoseconds()),
+        worker_(ThreadCpuNanoseconds(threads.worker)),
+        runtime_(ThreadCpuNanoseconds(threads.runtime)),
+        wallStart_(std::chrono::steady_clock::now()) {}
+
+  // CPU per request (process, worker, runtime) and process CPU / wall.
+  void Count(benchmark::State& state, std::uint64_t requests) const {
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart_;
+    const double cpu = static_cast<double>(ProcessCpuNanoseconds() - process_);
+    state.counters["cpu_ns_per_req"] = PerRequest(cpu, requests);
+    state.counters["worker_cpu_ns_per_req"] =
+        PerRequest(static_cast<double>(ThreadCpuNanoseconds(threads_.worker) - worker_), requests);
+    state.counters["runtime_cpu_ns_per_req"] =
+        PerRequest(static_cast<double>(ThreadCpuNanoseconds(threads_.runtime) - runtime_), requests);
+    state.counters["cpu_per_wall"] = wall.count() > 0 ? cpu / 1e9 / wall.count() : 0.0;
+  }
+
+ private:
+  static double PerRequest(double nanoseconds, std::uint64_t requests) {
+    return requests != 0 ? nanoseconds / static_cast<double>(requests) : 0.0;
+  }
+  RequestThreads threads_;
+  std::uint64_t process_;
+  std::uint64_t worker_;
+  std::uint64_t runtime_;
+  std::chrono::steady_clock::time_point wallStart_;
+};
 
 // One request at a time: each iteration posts it and waits for its callback.
 template <class TSubmit>
-void RunLatency(benchmark::State& state, ClientWindow& window, TSubmit submit) {
-  const std::uint64_t cpuStart = ProcessCpuNanoseconds();
-  const auto wallStart = std::chrono::steady_clock::now();
+void RunLatency(benchmark::State& state, const RequestThreads& threads, ClientWindow& window, TSubmit submit) {
+  const CpuMeter meter(threads);
   for (auto _ : state) {
     window.Acquire(1);
     submit();
     window.WaitIdle();
   }
-  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
-  CountCpu(state, cpuStart, state.iterations(), wall.count());
+  meter.Count(state, state.iterations());
 }
 
 // Each iteration: kRequestsPerBatch requests from kClientThreads threads, each keeping its
 // share of inFlight posted. makeClient(index, window) gives a thread's submit function.
 using Submit = std::function<void()>;
-void RunThroughput(benchmark::State& state, int inFlight,
+void RunThroughput(benchmark::State& state, const RequestThreads& threads, int inFlight,
                    const std::function<Submit(int, ClientWindow&)>& makeClient) {
   std::vector<std::unique_ptr<ClientWindow>> windows;
   std::vector<Submit> submits;
@@ -55,12 +89,11 @@ void RunThroughput(benchmark::State& state, int inFlight,
     submits.push_back(makeClient(i, *windows.back()));
   }
   const int window = inFlight / kClientThreads;
-  const std::uint64_t cpuStart = ProcessCpuNanoseconds();
-  const auto wallStart = std::chrono::steady_clock::now();
+  const CpuMeter meter(threads);
   for (auto _ : state) {
-    std::vector<std::thread> threads;
+    std::vector<std::thread> clientThreads;
     for (int i = 0; i < kClientThreads; ++i) {
-      threads.emplace_back([&, i] {
+      clientThreads.emplace_back([&, i] {
         for (int n = 0; n < kRequestsPerBatch / kClientThreads; ++n) {
           windows[i]->Acquire(window);
           submits[i]();
@@ -68,12 +101,11 @@ void RunThroughput(benchmark::State& state, int inFlight,
         windows[i]->WaitIdle();
       });
     }
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : clientThreads) thread.join();
   }
-  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
   const std::uint64_t requests = state.iterations() * kRequestsPerBatch;
   state.SetItemsProcessed(static_cast<std::int64_t>(requests));
-  CountCpu(state, cpuStart, requests, wall.count());
+  meter.Count(state, requests);
 }
 
 // ---- the floor ----
@@ -82,14 +114,14 @@ void BM_FloorRequest(benchmark::State& state) {
   const bool lookup = state.range(0) == 6;
   RequestFloor floor;
   ClientWindow window;
-  RunLatency(state, window, [&] { floor.Post(&window, lookup); });
+  RunLatency(state, kFloorThreads, window, [&] { floor.Post(&window, lookup); });
 }
 BENCHMARK(BM_FloorRequest)->ArgName("hops")->Arg(4)->Arg(6)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_FloorThroughput(benchmark::State& state) {
   const bool lookup = state.range(0) == 6;
   RequestFloor floor;
-  RunThroughput(state, static_cast<int>(state.range(1)), [&](int, ClientWindow& window) -> Submit {
+  RunThroughput(state, kFloorThreads, static_cast<int>(state.range(1)), [&](int, ClientWindow& window) -> Submit {
     return [&floor, &window, lookup] { floor.Post(&window, lookup); };
   });
 }
@@ -128,7 +160,7 @@ void BM_ModuleStatus(benchmark::State& state) {
   const client::Variant items = StatusItems(naming, static_cast<std::uint32_t>(state.range(1)));
   ClientWindow window;
   ModuleClient client(window);
-  RunLatency(state, window, [&] { client.Status(items); });
+  RunLatency(state, kModuleThreads, window, [&] { client.Status(items); });
   if (client.callback.Failures() != 0) state.SkipWithError("a status request failed");
 }
 BENCHMARK(BM_ModuleStatus)
@@ -142,7 +174,7 @@ void BM_ModuleThroughput(benchmark::State& state) {
   const auto naming = static_cast<Naming>(state.range(0));
   const client::Variant items = StatusItems(naming, 1);
   std::vector<std::unique_ptr<ModuleClient>> clients;
-  RunThroughput(state, static_cast<int>(state.range(1)), [&](int, ClientWindow& window) -> Submit {
+  RunThroughput(state, kModuleThreads, static_cast<int>(state.range(1)), [&](int, ClientWindow& window) -> Submit {
     clients.push_back(std::make_unique<ModuleClient>(window));
     ModuleClient* client = clients.back().get();
     return [client, &items] { client->Status(items); };

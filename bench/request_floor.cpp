@@ -1,5 +1,7 @@
 #include "bench/request_floor.h"
 
+#include "platform/os/thread_identity.h"
+
 namespace bench {
 
 RequestFloor::RequestFloor() : worker_([this] { Work(); }), runtimeThread_([this] { RunRuntime(); }) {}
@@ -20,6 +22,7 @@ void RequestFloor::RoundTrip() {
 }
 
 void RequestFloor::Work() {
+  vcs_os::SetCurrentThreadName(kWorkerThread);
   for (;;) {
     Request* request = work_.Pop();
     const bool stop = request->stop;
@@ -34,6 +37,7 @@ void RequestFloor::Work() {
 }
 
 void RequestFloor::RunRuntime() {
+  vcs_os::SetCurrentThreadName(kRuntimeThread);
   for (;;) {
     Reply* answer = runtime_.Pop();
     const bool stop = answer->stop;

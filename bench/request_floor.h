@@ -64,6 +64,10 @@ class FloorEvent {
 
 class RequestFloor {
  public:
+  // Thread names, for the CPU each thread spends per request.
+  static constexpr const char* kWorkerThread = "floor-worker";
+  static constexpr const char* kRuntimeThread = "floor-runtime";
+
   RequestFloor();
   ~RequestFloor();
   RequestFloor(const RequestFloor&) = delete;

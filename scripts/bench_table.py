@@ -75,6 +75,32 @@ def value(medians, name, kind):
     raise ValueError(kind)
 
 
+# The worker carries one request at a time, so with many in flight a request's period (1 / rate)
+# is the worker's CPU per request plus its waits for the runtime.
+SHARES = [
+    ("256 in flight by REF", "BM_ModuleThroughput/by_name:0/inflight:256", "BM_FloorThroughput/hops:4/inflight:256"),
+    ("256 in flight by name", "BM_ModuleThroughput/by_name:1/inflight:256", "BM_FloorThroughput/hops:6/inflight:256"),
+]
+
+
+def print_thread_shares(medians):
+    rows = []
+    for figure, module, floor in SHARES:
+        for who, name in (("module", module), ("floor", floor)):
+            b = medians.get(name)
+            if b is None or not b.get("items_per_second") or "worker_cpu_ns_per_req" not in b:
+                continue
+            period = 1e9 / b["items_per_second"]
+            worker, runtime = b["worker_cpu_ns_per_req"], b["runtime_cpu_ns_per_req"]
+            rows.append(f"| {figure}, {who} | {period / 1000:.2f} us | {worker / 1000:.2f} us | "
+                        f"{(period - worker) / 1000:.2f} us | {runtime / 1000:.2f} us |")
+    if rows:
+        print()
+        print("| per request | period (1 / rate) | worker CPU | worker waiting | runtime threads' CPU |")
+        print("|---|---|---|---|---|")
+        print("\n".join(rows))
+
+
 def main():
     context, medians = load(sys.argv[1])
     reps = max((b.get("repetitions", 1) for b in medians.values()), default="?")
@@ -99,6 +125,7 @@ def main():
     if seq is not None and "cpu_per_wall" in seq:
         floor = medians.get("BM_FloorRequest/hops:4", {}).get("cpu_per_wall", 0)
         print(f"| process CPU / wall, sequential requests by REF | {seq['cpu_per_wall']:.2f} | {floor:.2f} | | |")
+    print_thread_shares(medians)
     scale = sorted(n for n in medians if n.startswith("BM_Scale"))
     if scale:
         print()
