@@ -1,14 +1,14 @@
 #include "platform/sim_runtime/plant_model.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 namespace sim::detail {
 
 void PlantModel::Clear() {
-  systems_.clear();
-  connections_.clear();
-  byName_.clear();
-  highestNumber_.clear();
+  // Swapped out rather than cleared, so that an empty model gives its memory back.
+  *this = PlantModel();
 }
 
 bool PlantModel::AddSystem(const SystemModel& system) {
@@ -19,21 +19,27 @@ bool PlantModel::AddSystem(const SystemModel& system) {
 
 std::optional<PerixIdentifierVar> PlantModel::AddConnection(ConnectionModel connection) {
   if (FindSystem(connection.system) == nullptr) return std::nullopt;
-  std::string fullName = FullName(connection);
-  if (byName_.count(fullName) != 0) return std::nullopt;
+  const std::string fullName = FullName(connection);
+  const std::size_t nameHash = std::hash<std::string>{}(fullName);
+  if (IndexOf(fullName, nameHash)) return std::nullopt;
   if (connection.number == 0) connection.number = NextNumber(connection.system);
-  const Key key{connection.system, connection.number};
-  if (connections_.count(key) != 0) return std::nullopt;
+  const Key key = KeyOf(connection.system, connection.number);
+  if (IndexOf(key)) return std::nullopt;
   if (!connection.enabled) connection.status = kStatusDisabled;
-  std::uint32_t& highest = highestNumber_[key.first];
-  highest = std::max(highest, key.second);
-  byName_.emplace(std::move(fullName), key);
-  const auto inserted = connections_.emplace(key, std::move(connection));
-  return IdentifierOf(inserted.first->second);
+  std::uint32_t& highest = highestNumber_[connection.system];
+  highest = std::max(highest, connection.number);
+  const auto index = static_cast<std::uint32_t>(connections_.size());
+  byKey_.Add(key, index);
+  byName_.Add(nameHash, index);
+  if (!order_.empty() && order_.back().key > key) ordered_ = false;
+  order_.push_back({key, index});
+  connections_.push_back(std::move(connection));
+  return IdentifierOf(connections_.back());
 }
 
 std::vector<ConnectionModel> PlantModel::Connections() const {
   std::vector<ConnectionModel> all;
+  all.reserve(connections_.size());
   ForEach([&](const ConnectionModel& connection) { all.push_back(connection); });
   return all;
 }
@@ -50,15 +56,13 @@ const SystemModel* PlantModel::FindSystemByName(const std::string& name) const {
 
 ConnectionModel* PlantModel::Find(const PerixIdentifierVar& identifier) {
   if (identifier.part(1) != kKindConnection || identifier.part(3) != 0 || identifier.part(4) != 0) return nullptr;
-  const auto it = connections_.find({identifier.part(0), identifier.part(2)});
-  return it == connections_.end() ? nullptr : &it->second;
+  const std::optional<std::uint32_t> index = IndexOf(KeyOf(identifier.part(0), identifier.part(2)));
+  return index ? &connections_[*index] : nullptr;
 }
 
 ConnectionModel* PlantModel::FindByName(const std::string& fullName) {
-  const auto named = byName_.find(fullName);
-  if (named == byName_.end()) return nullptr;
-  const auto it = connections_.find(named->second);
-  return it == connections_.end() ? nullptr : &it->second;
+  const std::optional<std::uint32_t> index = IndexOf(fullName, std::hash<std::string>{}(fullName));
+  return index ? &connections_[*index] : nullptr;
 }
 
 std::string PlantModel::FullName(const ConnectionModel& connection) const {
@@ -83,6 +87,37 @@ std::optional<StatusChange> PlantModel::SetStatus(ConnectionModel& connection, s
   if (connection.status == status) return std::nullopt;
   connection.status = status;
   return ChangeOf(connection);
+}
+
+PlantModel::Key PlantModel::KeyOf(std::uint32_t system, std::uint32_t number) {
+  return (Key{system} << 32) | number;
+}
+
+std::optional<std::uint32_t> PlantModel::IndexOf(Key key) const {
+  return byKey_.Find(key, [&](std::uint32_t index) {
+    return KeyOf(connections_[index].system, connections_[index].number) == key;
+  });
+}
+
+std::optional<std::uint32_t> PlantModel::IndexOf(const std::string& fullName, std::size_t hash) const {
+  return byName_.Find(hash, [&](std::uint32_t index) { return HasFullName(connections_[index], fullName); });
+}
+
+// Compared piece by piece: no full name is built for the connection.
+bool PlantModel::HasFullName(const ConnectionModel& connection, const std::string& fullName) const {
+  const SystemModel* system = FindSystem(connection.system);
+  const std::string_view systemName = system != nullptr ? std::string_view(system->name) : std::string_view();
+  const std::string_view name(fullName);
+  return name.size() == systemName.size() + 2 + connection.name.size() && name.starts_with(systemName) &&
+         name.substr(systemName.size(), 2) == "::" && name.ends_with(connection.name);
+}
+
+const std::vector<PlantModel::Ordered>& PlantModel::InOrder() const {
+  if (!ordered_) {
+    std::sort(order_.begin(), order_.end(), [](const Ordered& a, const Ordered& b) { return a.key < b.key; });
+    ordered_ = true;
+  }
+  return order_;
 }
 
 std::uint32_t PlantModel::NextNumber(std::uint32_t system) const {

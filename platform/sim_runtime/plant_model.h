@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "host/hmi_variables.h"
+#include "platform/sim_runtime/flat_index.h"
 #include "platform/sim_runtime/sim_runtime.h"
 
 namespace sim::detail {
@@ -51,20 +51,36 @@ class PlantModel {
   // Every connection in order, for queries that walk the plant.
   template <class TVisit>
   void ForEach(TVisit visit) const {
-    for (const auto& [key, connection] : connections_) visit(connection);
+    for (const Ordered& entry : InOrder()) visit(connections_[entry.index]);
   }
 
  private:
-  using Key = std::pair<std::uint32_t, std::uint32_t>;  // system id, number
+  using Key = std::uint64_t;  // system id in the high half, number in the low half
+  struct Ordered {
+    Key key;
+    std::uint32_t index;  // into connections_
+  };
+  static Key KeyOf(std::uint32_t system, std::uint32_t number);
+  std::optional<std::uint32_t> IndexOf(Key key) const;
+  std::optional<std::uint32_t> IndexOf(const std::string& fullName, std::size_t hash) const;
+  bool HasFullName(const ConnectionModel& connection, const std::string& fullName) const;
   std::uint32_t NextNumber(std::uint32_t system) const;
   StatusChange ChangeOf(const ConnectionModel& connection) const;
+  const std::vector<Ordered>& InOrder() const;
 
   std::vector<SystemModel> systems_;
-  std::map<Key, ConnectionModel> connections_;
-  // Indices that keep adding and finding by name independent of the plant's size: the key of
-  // each full name, and the highest number in use per system. Names never change.
-  std::unordered_map<std::string, Key> byName_;
+  // The connections in the order they were added, side by side in one block: a plant only
+  // grows until it is cleared, so an index into it stays valid (a pointer only until the next
+  // add). Indices keep adding and finding independent of the plant's size: the index of each
+  // key and of each full name, and the highest number in use per system. Names never change.
+  std::vector<ConnectionModel> connections_;
+  FlatIndex byKey_;
+  FlatIndex byName_;
   std::unordered_map<std::uint32_t, std::uint32_t> highestNumber_;
+  // Key order for the walks. A connection added after a greater key (another system's, or a
+  // lower number) leaves it unsorted until the next walk sorts it once; guarded as the model.
+  mutable std::vector<Ordered> order_;
+  mutable bool ordered_ = true;
 };
 
 // "key=value;key=value", the text of the parameters element.
