@@ -1,5 +1,7 @@
 #include "bench/bench_plant.h"
 
+#include <utility>
+
 #include "platform/sim_runtime/sim_runtime.h"
 
 namespace bench {
@@ -29,7 +31,7 @@ void InstallPlant(std::uint32_t connections) {
     connection.address = "10." + std::to_string(system) + "." + std::to_string(number / 250) + "." +
                          std::to_string(number % 250);
     connection.parameters = {{"ip", connection.address}, {"rack", "0"}, {"slot", "2"}};
-    runtime.AddConnection(connection);
+    runtime.AddConnection(std::move(connection));
   }
 }
 

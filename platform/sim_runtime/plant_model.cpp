@@ -21,10 +21,10 @@ std::optional<PerixIdentifierVar> PlantModel::AddConnection(ConnectionModel conn
   if (FindSystem(connection.system) == nullptr) return std::nullopt;
   const std::string fullName = FullName(connection);
   const std::size_t nameHash = std::hash<std::string>{}(fullName);
-  if (IndexOf(fullName, nameHash)) return std::nullopt;
-  if (connection.number == 0) connection.number = NextNumber(connection.system);
-  const Key key = KeyOf(connection.system, connection.number);
-  if (IndexOf(key)) return std::nullopt;
+  const std::uint32_t number = connection.number != 0 ? connection.number : NextNumber(connection.system);
+  const Key key = KeyOf(connection.system, number);
+  if (IndexOf(fullName, nameHash) || IndexOf(key)) return std::nullopt;
+  connection.number = number;
   if (!connection.enabled) connection.status = kStatusDisabled;
   std::uint32_t& highest = highestNumber_[connection.system];
   highest = std::max(highest, connection.number);
@@ -33,8 +33,7 @@ std::optional<PerixIdentifierVar> PlantModel::AddConnection(ConnectionModel conn
   byName_.Add(nameHash, index);
   if (!order_.empty() && order_.back().key > key) ordered_ = false;
   order_.push_back({key, index});
-  connections_.push_back(std::move(connection));
-  return IdentifierOf(connections_.back());
+  return IdentifierOf(connections_.push_back(std::move(connection)));
 }
 
 std::vector<ConnectionModel> PlantModel::Connections() const {

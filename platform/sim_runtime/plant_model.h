@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/hmi_variables.h"
+#include "platform/sim_runtime/block_list.h"
 #include "platform/sim_runtime/flat_index.h"
 #include "platform/sim_runtime/sim_runtime.h"
 
@@ -69,11 +70,12 @@ class PlantModel {
   const std::vector<Ordered>& InOrder() const;
 
   std::vector<SystemModel> systems_;
-  // The connections in the order they were added, side by side in one block: a plant only
-  // grows until it is cleared, so an index into it stays valid (a pointer only until the next
-  // add). Indices keep adding and finding independent of the plant's size: the index of each
-  // key and of each full name, and the highest number in use per system. Names never change.
-  std::vector<ConnectionModel> connections_;
+  // The connections in the order they were added, side by side in blocks of 1024: a plant
+  // only grows until it is cleared, so an index into it and a pointer to a connection stay
+  // valid until then. Indices keep adding and finding independent of the plant's size: the
+  // index of each key and of each full name, and the highest number in use per system. Names
+  // never change.
+  BlockList<ConnectionModel, 1024> connections_;
   FlatIndex byKey_;
   FlatIndex byName_;
   std::unordered_map<std::uint32_t, std::uint32_t> highestNumber_;

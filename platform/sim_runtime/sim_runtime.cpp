@@ -2,6 +2,8 @@
 // engine's lock; status changes are published under it so deliveries keep their order.
 #include "platform/sim_runtime/sim_runtime.h"
 
+#include <utility>
+
 #include "platform/runtime/runtime_provider.h"
 #include "platform/sim_runtime/engine.h"
 #include "platform/sim_runtime/tracking.h"
@@ -36,9 +38,9 @@ void SimRuntime::AddSystem(const SystemModel& system) {
   state_->Model().AddSystem(system);
 }
 
-std::optional<PerixIdentifierVar> SimRuntime::AddConnection(const ConnectionModel& connection) {
+std::optional<PerixIdentifierVar> SimRuntime::AddConnection(ConnectionModel connection) {
   std::lock_guard lock(state_->Lock());
-  return state_->Model().AddConnection(connection);
+  return state_->Model().AddConnection(std::move(connection));
 }
 
 std::vector<SystemModel> SimRuntime::Systems() const {

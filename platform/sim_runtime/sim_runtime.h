@@ -165,7 +165,8 @@ class SimRuntime {
 
   void AddSystem(const SystemModel& system);
   // Returns the connection's identifier (element id 0). A duplicate full name is refused (nullopt).
-  std::optional<PerixIdentifierVar> AddConnection(const ConnectionModel& connection);
+  // Taken by value: a caller that moves its model in saves the copy.
+  std::optional<PerixIdentifierVar> AddConnection(ConnectionModel connection);
   std::vector<SystemModel> Systems() const;
   std::vector<ConnectionModel> Connections() const;
   std::optional<ConnectionModel> FindConnection(const std::string& fullName) const;
