@@ -24,40 +24,36 @@ AnswerPart PartOf(const std::optional<Fault>& fault, std::size_t entryCount, std
   return AnswerPart{0, false, index * entryCount / count, (index + 1) * entryCount / count, moreFollows};
 }
 
-void PostAnswer(Strand& strand, const std::optional<Fault>& fault, std::size_t entryCount, DeliverPart deliver) {
+void PostAnswer(Strand& strand, const std::optional<Fault>& fault, std::size_t entryCount, DeliverPart deliver,
+                Journal* journal, std::uint64_t call) {
   const bool late = IsKind(fault, Fault::Kind::kLate);
   const bool fromThreads = IsKind(fault, Fault::Kind::kPartsFromThreads);
   const auto due = RuntimePool::Clock::now() + (late ? fault->delay : std::chrono::milliseconds(0));
-  bool first = true;
-  // deliver, shared by the parts (moved, not copied: what it captures is not allocated again).
-  const auto shared = std::make_shared<const DeliverPart>(std::move(deliver));
   const std::size_t parts = PartCount(fault);
   for (std::size_t index = 0; index < parts; ++index) {
     const AnswerPart part = PartOf(fault, entryCount, index);
     Step step;
-    step.run = [shared, part] { (*shared)(part); };
+    // The last step takes the delivery over, so that it is given back where the answer ends.
+    // Timed before the last part is handed over, not after: the caller may end its request
+    // inside that part, and whoever learns of the end from the caller must find the call timed.
+    step.run = [deliver = index + 1 < parts ? deliver : std::move(deliver), part, journal, call] {
+      if (journal != nullptr && part.moreFollows == 0) journal->MarkAnswered(call);
+      deliver->Deliver(part);
+    };
     step.due = due;
-    step.otherThread = fromThreads && !first;
+    step.otherThread = fromThreads && index > 0;
     strand.Post(std::move(step));
-    first = false;
   }
 }
 
 void SendAnswer(Engine& engine, const std::optional<Fault>& fault, std::size_t entryCount, DeliverPart deliver,
-                std::shared_ptr<void> held, std::uint64_t call) {
+                std::uint64_t call) {
   if (IsKind(fault, Fault::Kind::kNeverAnswer)) {
-    engine.Park(std::move(held));
+    engine.Park(std::move(deliver));
     return;
   }
   // The journal lives as long as the engine, which outlives its strands.
-  Journal& journal = engine.Records();
-  // Timed before the last part is handed over, not after: the caller may end its request
-  // inside that part, and whoever learns of the end from the caller must find the call timed.
-  DeliverPart timed = [deliver = std::move(deliver), &journal, call](const AnswerPart& part) {
-    if (part.moreFollows == 0) journal.MarkAnswered(call);
-    deliver(part);
-  };
-  PostAnswer(*engine.NewStrand(), fault, entryCount, std::move(timed));
+  PostAnswer(*engine.NewStrand(), fault, entryCount, std::move(deliver), &engine.Records(), call);
 }
 
 }  // namespace sim::detail

@@ -6,12 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/sim_runtime/collection.h"
+#include "platform/sim_runtime/journal.h"
 #include "platform/sim_runtime/sim_runtime.h"
 #include "platform/sim_runtime/strand.h"
 
@@ -27,21 +27,44 @@ struct AnswerPart {
   std::size_t end = 0;
   std::uint32_t moreFollows = 0;
 };
-using DeliverPart = std::function<void(const AnswerPart& part)>;
+
+// What makes the calls of one answer: its entries and the reply it holds, in one object shared
+// by the answer's steps, given back when the last of them has run.
+class AnswerDelivery {
+ public:
+  virtual ~AnswerDelivery() = default;
+  virtual void Deliver(const AnswerPart& part) = 0;
+};
+using DeliverPart = std::shared_ptr<AnswerDelivery>;
+
+// A delivery that calls deliver(part); deliver owns what the answer needs (it may be move-only).
+template <class TDeliver>
+DeliverPart MakeDelivery(TDeliver deliver) {
+  class Delivery final : public AnswerDelivery {
+   public:
+    explicit Delivery(TDeliver&& d) : deliver_(std::move(d)) {}
+    void Deliver(const AnswerPart& part) override { deliver_(part); }
+
+   private:
+    TDeliver deliver_;
+  };
+  return std::make_shared<Delivery>(std::move(deliver));
+}
 
 // How many parts an answer has under the fault, and part index of them (worked out one at a
 // time, so that an answer in one part costs no list of parts).
 std::size_t PartCount(const std::optional<Fault>& fault);
 AnswerPart PartOf(const std::optional<Fault>& fault, std::size_t entryCount, std::size_t index);
 
-// Posts the parts onto the strand, after the steps already there.
-void PostAnswer(Strand& strand, const std::optional<Fault>& fault, std::size_t entryCount, DeliverPart deliver);
+// Posts the parts onto the strand, after the steps already there. With a journal, the entry of
+// the call (number call) learns when the last part is handed over.
+void PostAnswer(Strand& strand, const std::optional<Fault>& fault, std::size_t entryCount, DeliverPart deliver,
+                Journal* journal = nullptr, std::uint64_t call = 0);
 
-// The answer of one request on a strand of its own. deliver holds the reply; held is the
-// same hold, parked instead when the fault says never to answer. The journal entry of the
-// call (number call) learns when the last part was delivered.
+// The answer of one request on a strand of its own; deliver is parked instead when the fault
+// says never to answer.
 void SendAnswer(Engine& engine, const std::optional<Fault>& fault, std::size_t entryCount, DeliverPart deliver,
-                std::shared_ptr<void> held, std::uint64_t call);
+                std::uint64_t call);
 
 bool IsKind(const std::optional<Fault>& fault, Fault::Kind kind);
 

@@ -27,13 +27,13 @@ PerixIdentifierVar IdentifierAt(const DynVar& list, std::uint32_t index) {
 template <class TReply, class TCall>
 void SendErrors(Engine& engine, const Admission& admission, std::vector<ErrorItem> errors, TReply* reply,
                 TCall call) {
-  auto items = std::make_shared<const std::vector<ErrorItem>>(std::move(errors));
-  auto held = HoldReply(reply);
-  DeliverPart deliver = [items, held, call](const AnswerPart& part) {
-    Ref<Collection<Hmi::IConnectionError>> list = PartList<ConnectionError, Hmi::IConnectionError>(*items, part);
-    call(held->get(), part.result, list.get(), part.moreFollows);
-  };
-  SendAnswer(engine, admission.fault, items->size(), std::move(deliver), held, admission.call);
+  const std::size_t count = errors.size();
+  DeliverPart deliver =
+      MakeDelivery([items = std::move(errors), held = HoldReply(reply), call](const AnswerPart& part) {
+        Ref<Collection<Hmi::IConnectionError>> list = PartList<ConnectionError, Hmi::IConnectionError>(items, part);
+        call(held.get(), part.result, list.get(), part.moreFollows);
+      });
+  SendAnswer(engine, admission.fault, count, std::move(deliver), admission.call);
 }
 
 }  // namespace
@@ -48,27 +48,26 @@ std::uint32_t ConnectionService::ReadDetails(const DynVar& identifiers, Hmi::IHm
 
 std::uint32_t ConnectionService::Read(Operation operation, const DynVar& identifiers,
                                       Hmi::IHmiConnectionReadReply* reply) {
-  JournalEntry entry = CallOf(operation);
-  entry.identifiers = IdentifierParts(identifiers);
-  const Admission admission = AdmitRequest(engine_, std::move(entry), reply);
+  const Admission admission = AdmitRequest(engine_, CallOf(operation), reply, &identifiers);
   if (admission.refused) return *admission.refused;
   const std::optional<Fault>& fault = admission.fault;
 
-  auto items = std::make_shared<std::vector<ValueItem>>();
+  std::vector<ValueItem> items;
+  items.reserve(identifiers.size());
   {
     std::lock_guard lock(engine_.Lock());
     for (std::uint32_t i = 0; i < identifiers.size(); ++i) {
       PerixIdentifierVar identifier = IdentifierAt(identifiers, i);
       const ConnectionModel* connection = engine_.Model().Find(identifier);
-      items->push_back({identifier, connection ? std::optional<ConnectionValues>(*connection) : std::nullopt});
+      items.push_back({identifier, connection ? std::optional<ConnectionValues>(*connection) : std::nullopt});
     }
   }
-  auto held = HoldReply(reply);
-  DeliverPart deliver = [items, held](const AnswerPart& part) {
-    Ref<Collection<Hmi::IConnectionValue>> list = PartList<ConnectionValue, Hmi::IConnectionValue>(*items, part);
-    held->get()->OnRead(part.result, 0, list.get(), part.moreFollows);
-  };
-  SendAnswer(engine_, fault, items->size(), std::move(deliver), held, admission.call);
+  const std::size_t count = items.size();
+  DeliverPart deliver = MakeDelivery([items = std::move(items), held = HoldReply(reply)](const AnswerPart& part) {
+    Ref<Collection<Hmi::IConnectionValue>> list = PartList<ConnectionValue, Hmi::IConnectionValue>(items, part);
+    held.get()->OnRead(part.result, 0, list.get(), part.moreFollows);
+  });
+  SendAnswer(engine_, fault, count, std::move(deliver), admission.call);
   return 0;
 }
 
@@ -82,9 +81,7 @@ std::uint32_t ConnectionService::Enable(const DynVar& identifiers, Hmi::IHmiConn
 
 std::uint32_t ConnectionService::ChangeMode(Operation operation, const DynVar& identifiers,
                                             Hmi::IHmiConnectionCommandReply* reply) {
-  JournalEntry entry = CallOf(operation);
-  entry.identifiers = IdentifierParts(identifiers);
-  const Admission admission = AdmitRequest(engine_, std::move(entry), reply);
+  const Admission admission = AdmitRequest(engine_, CallOf(operation), reply, &identifiers);
   if (admission.refused) return *admission.refused;
   const std::optional<Fault>& fault = admission.fault;
 

@@ -34,18 +34,22 @@ Hmi::IHmiUnknown* NewService(Engine& engine, Operation operation) {
 
 }  // namespace
 
-std::uint32_t RecordCall(Engine& engine, JournalEntry entry, std::uint32_t result) {
+std::uint32_t RecordCall(Engine& engine, JournalEntry entry, std::uint32_t result, const DynVar* identifiers) {
   entry.result = result;
-  engine.Records().Record(std::move(entry));
+  engine.Records().Record(std::move(entry), identifiers);
   return result;
 }
 
-Admission AdmitRequest(Engine& engine, JournalEntry entry, const void* reply) {
-  if (reply == nullptr) return {RecordCall(engine, std::move(entry), kCodeInvalidPointer), std::nullopt};
+Admission AdmitRequest(Engine& engine, JournalEntry entry, const void* reply, const DynVar* identifiers) {
+  if (reply == nullptr) {
+    return {RecordCall(engine, std::move(entry), kCodeInvalidPointer, identifiers), std::nullopt};
+  }
   std::optional<Fault> fault = engine.Faults().Take(entry.operation);
-  if (IsKind(fault, Fault::Kind::kRefuse)) return {RecordCall(engine, std::move(entry), fault->code), std::nullopt};
+  if (IsKind(fault, Fault::Kind::kRefuse)) {
+    return {RecordCall(engine, std::move(entry), fault->code, identifiers), std::nullopt};
+  }
   entry.result = 0;
-  const std::uint64_t call = engine.Records().Record(std::move(entry));
+  const std::uint64_t call = engine.Records().Record(std::move(entry), identifiers);
   return {std::nullopt, fault, call};
 }
 

@@ -79,8 +79,10 @@ class Engine {
   std::shared_ptr<Strand> listenerStrand_;
 };
 
-// Records a call in the journal and gives back its result, for one-line returns.
-std::uint32_t RecordCall(Engine& engine, JournalEntry entry, std::uint32_t result);
+// Records a call in the journal and gives back its result, for one-line returns. identifiers
+// as Journal::Record takes them.
+std::uint32_t RecordCall(Engine& engine, JournalEntry entry, std::uint32_t result,
+                         const DynVar* identifiers = nullptr);
 
 // The start every request with a reply shares: the call is recorded; a null reply or a
 // refusing fault ends it with a code (refused set), otherwise it goes on with its fault.
@@ -89,6 +91,6 @@ struct Admission {
   std::optional<Fault> fault;
   std::uint64_t call = 0;  // the journal's number of the call, for the time of its answer
 };
-Admission AdmitRequest(Engine& engine, JournalEntry entry, const void* reply);
+Admission AdmitRequest(Engine& engine, JournalEntry entry, const void* reply, const DynVar* identifiers = nullptr);
 
 }  // namespace sim::detail

@@ -1,11 +1,13 @@
 // One reference the simulated runtime holds on a caller's object (a reply or a notification
 // sink): taken at construction, given back exactly once at destruction, and counted meanwhile.
-// Shared between the deliveries of one answer, so the last delivery to finish gives it back.
+// Moved into the delivery of one answer (shared by its steps), so the last step to finish gives
+// it back; a moved-from hold gives back nothing.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "platform/sim_runtime/tracking.h"
 
@@ -18,9 +20,13 @@ class HeldReference {
     object_->AddRef();
     counter_.fetch_add(1, std::memory_order_relaxed);
   }
+  HeldReference(HeldReference&& other) noexcept
+      : object_(std::exchange(other.object_, nullptr)), counter_(other.counter_) {}
   HeldReference(const HeldReference&) = delete;
   HeldReference& operator=(const HeldReference&) = delete;
+  HeldReference& operator=(HeldReference&&) = delete;
   ~HeldReference() {
+    if (object_ == nullptr) return;
     if (!ShuttingDown()) object_->Release();
     counter_.fetch_sub(1, std::memory_order_relaxed);
   }
@@ -34,8 +40,8 @@ class HeldReference {
 };
 
 template <class T>
-std::shared_ptr<HeldReference<T>> HoldReply(T* reply) {
-  return std::make_shared<HeldReference<T>>(reply, TheCounters().heldReplies);
+HeldReference<T> HoldReply(T* reply) {
+  return HeldReference<T>(reply, TheCounters().heldReplies);
 }
 
 template <class T>

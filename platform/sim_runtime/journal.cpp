@@ -5,31 +5,59 @@
 
 namespace sim::detail {
 
-std::uint64_t Journal::Record(JournalEntry entry) {
-  std::optional<JournalEntry> droppedEntry;  // freed after the lock is released; no allocation while empty
-  entry.calledAt = std::chrono::steady_clock::now();
+Journal::Kept Journal::Keep(JournalEntry entry, const DynVar* identifiers) {
+  Kept kept{std::move(entry)};
+  if (identifiers == nullptr) return kept;
+  if (identifiers->size() > kInlineIdentifiers) {
+    kept.entry.identifiers = IdentifierParts(*identifiers);
+    return kept;
+  }
+  for (auto it = identifiers->cbegin(); it != identifiers->cend(); ++it) {
+    kept.few[kept.fewCount++] = IdentifierPartsOf(it->get());
+  }
+  return kept;
+}
+
+JournalEntry Journal::Copy(const Kept& kept) {
+  JournalEntry entry = kept.entry;
+  if (kept.fewCount > 0) entry.identifiers.assign(kept.few.begin(), kept.few.begin() + kept.fewCount);
+  return entry;
+}
+
+std::uint64_t Journal::Record(JournalEntry entry, const DynVar* identifiers) {
+  Kept kept = Keep(std::move(entry), identifiers);
+  kept.entry.calledAt = std::chrono::steady_clock::now();
+  std::optional<Kept> dropped;  // freed after the lock is released; no allocation while empty
   std::lock_guard lock(mutex_);
-  entry.sequence = next_++;
-  if (entries_.size() == kCapacity) {
-    droppedEntry.emplace(std::move(entries_.front()));
-    entries_.pop_front();
+  kept.entry.sequence = next_++;
+  if (ring_.capacity() == 0) ring_.reserve(kCapacity);  // once: the ring never moves afterwards
+  if (ring_.size() < kCapacity) {
+    ring_.push_back(std::move(kept));
+  } else {
+    dropped.emplace(std::move(ring_[oldest_]));
+    ring_[oldest_] = std::move(kept);
+    oldest_ = (oldest_ + 1) % kCapacity;
     ++dropped_;
   }
-  entries_.push_back(std::move(entry));
   return next_ - 1;
 }
 
 void Journal::MarkAnswered(std::uint64_t sequence) {
   const auto now = std::chrono::steady_clock::now();
   std::lock_guard lock(mutex_);
-  if (entries_.empty() || sequence < entries_.front().sequence || sequence > entries_.back().sequence) return;
-  JournalEntry& entry = entries_[sequence - entries_.front().sequence];
+  if (ring_.empty()) return;
+  const std::uint64_t first = ring_[oldest_].entry.sequence;
+  if (sequence < first || sequence - first >= ring_.size()) return;
+  JournalEntry& entry = ring_[(oldest_ + (sequence - first)) % kCapacity].entry;
   entry.answeredAfter = std::chrono::duration_cast<std::chrono::microseconds>(now - entry.calledAt);
 }
 
 std::vector<JournalEntry> Journal::Entries() const {
   std::lock_guard lock(mutex_);
-  return {entries_.begin(), entries_.end()};
+  std::vector<JournalEntry> entries;
+  entries.reserve(ring_.size());
+  for (std::size_t i = 0; i < ring_.size(); ++i) entries.push_back(Copy(ring_[(oldest_ + i) % ring_.size()]));
+  return entries;
 }
 
 std::uint64_t Journal::Dropped() const {
@@ -39,17 +67,20 @@ std::uint64_t Journal::Dropped() const {
 
 void Journal::Clear() {
   std::lock_guard lock(mutex_);
-  entries_.clear();
+  ring_.clear();  // keeps the ring's room
+  oldest_ = 0;
   dropped_ = 0;
 }
 
 std::vector<std::array<std::uint32_t, 6>> IdentifierParts(const DynVar& list) {
   std::vector<std::array<std::uint32_t, 6>> parts;
-  for (auto it = list.cbegin(); it != list.cend(); ++it) {
-    const auto* identifier = dynamic_cast<const PerixIdentifierVar*>(it->get());
-    parts.push_back(identifier != nullptr ? identifier->parts() : std::array<std::uint32_t, 6>{});
-  }
+  for (auto it = list.cbegin(); it != list.cend(); ++it) parts.push_back(IdentifierPartsOf(it->get()));
   return parts;
+}
+
+std::array<std::uint32_t, 6> IdentifierPartsOf(const Variable* item) {
+  const auto* identifier = dynamic_cast<const PerixIdentifierVar*>(item);
+  return identifier != nullptr ? identifier->parts() : std::array<std::uint32_t, 6>{};
 }
 
 std::string TextOf(const Variable* value) {

@@ -1,13 +1,14 @@
 // The journal: the calls the runtime received, with their arguments and what they returned, in
 // the order the calls were made. Recorded before a call returns; read from any thread. It
 // keeps the most recent kCapacity calls and counts the older ones it dropped, so a runtime
-// that runs for long (a host, a benchmark) does not grow without bound.
+// that runs for long (a host, a benchmark) does not grow without bound. Recording a call with
+// a few identifiers and no other list costs no allocation: the journal is a ring made once,
+// and such identifiers are kept in the entry's own room.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,9 +21,11 @@ namespace sim::detail {
 class Journal {
  public:
   static constexpr std::size_t kCapacity = 4096;
+  static constexpr std::size_t kInlineIdentifiers = 4;
 
   // Numbers the entry, notes the time of the call and keeps it; returns its sequence number.
-  std::uint64_t Record(JournalEntry entry);
+  // identifiers, when given, are the call's identifier arguments (rendered as IdentifierParts).
+  std::uint64_t Record(JournalEntry entry, const DynVar* identifiers = nullptr);
   // The answer of the call with this sequence number is complete (ignored once dropped).
   void MarkAnswered(std::uint64_t sequence);
   std::vector<JournalEntry> Entries() const;
@@ -30,8 +33,20 @@ class Journal {
   void Clear();  // the entries and the dropped count
 
  private:
+  // An entry as kept: up to kInlineIdentifiers identifier arguments given as a list are in
+  // few, more of them in entry.identifiers.
+  struct Kept {
+    JournalEntry entry;
+    std::array<std::array<std::uint32_t, 6>, kInlineIdentifiers> few{};
+    std::size_t fewCount = 0;
+  };
+  static Kept Keep(JournalEntry entry, const DynVar* identifiers);
+  static JournalEntry Copy(const Kept& kept);
+
   mutable std::mutex mutex_;
-  std::deque<JournalEntry> entries_;  // guarded by mutex_; at most kCapacity
+  // guarded by mutex_: at most kCapacity entries; once full, the oldest (at oldest_) is replaced
+  std::vector<Kept> ring_;
+  std::size_t oldest_ = 0;            // guarded by mutex_
   std::uint64_t dropped_ = 0;         // guarded by mutex_
   std::uint64_t next_ = 0;            // guarded by mutex_; not reset by Clear, so numbers stay unique
 };
@@ -46,6 +61,7 @@ inline JournalEntry CallOf(Operation operation) {
 // Argument renderings shared by the services: identifiers as their six parts (an item that
 // is not an identifier as six 0), texts as UTF-8 (a non-text item as ""), numbers as values.
 std::vector<std::array<std::uint32_t, 6>> IdentifierParts(const DynVar& list);
+std::array<std::uint32_t, 6> IdentifierPartsOf(const Variable* item);
 std::vector<std::string> Texts(const DynVar& list);
 std::vector<std::uint32_t> Numbers(const DynVar& list);
 std::string TextOf(const Variable* value);

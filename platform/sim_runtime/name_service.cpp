@@ -69,27 +69,27 @@ std::uint32_t NameService::LookupIdsByName(const DynVar& names, const DynVar& ki
   // A name the runtime does not know keeps its place with the null identifier, or is left
   // out of the answer when the control surface says so.
   const bool leaveOut = engine_.UnknownNamesLeftOut();
-  auto found = std::make_shared<std::vector<NamedId>>();
+  std::vector<NamedId> found;
   {
     std::lock_guard lock(engine_.Lock());
     for (const std::string& name : asked) {
       std::optional<PerixIdentifierVar> identifier = LookUp(engine_.Model(), name);
-      if (identifier || !leaveOut) found->push_back({name, identifier.value_or(PerixIdentifierVar())});
+      if (identifier || !leaveOut) found.push_back({name, identifier.value_or(PerixIdentifierVar())});
     }
   }
-  auto held = HoldReply(reply);
-  DeliverPart deliver = [found, held](const AnswerPart& part) {
+  const std::size_t count = found.size();
+  DeliverPart deliver = MakeDelivery([found = std::move(found), held = HoldReply(reply)](const AnswerPart& part) {
     DynVar partNames;
     DynVar partIds;
     for (std::size_t i = part.begin; i < part.end; ++i) {
-      partNames.append(TextVar((*found)[i].name));
-      partIds.append((*found)[i].identifier);
+      partNames.append(TextVar(found[i].name));
+      partIds.append(found[i].identifier);
     }
     const DynVar* namesOut = part.nullList ? nullptr : &partNames;
     const DynVar* idsOut = part.nullList ? nullptr : &partIds;
-    held->get()->OnNameIds(part.result, 0, namesOut, idsOut, nullptr, part.moreFollows);
-  };
-  SendAnswer(engine_, admission.fault, found->size(), std::move(deliver), held, admission.call);
+    held.get()->OnNameIds(part.result, 0, namesOut, idsOut, nullptr, part.moreFollows);
+  });
+  SendAnswer(engine_, admission.fault, count, std::move(deliver), admission.call);
   return 0;
 }
 
@@ -109,23 +109,23 @@ std::uint32_t NameService::ReadObjects(const DynVar& systems, const DynVar& name
   const Admission admission = AdmitRequest(engine_, std::move(entry), reply);
   if (admission.refused) return *admission.refused;
 
-  auto objects = std::make_shared<std::vector<ObjectItem>>();
+  std::vector<ObjectItem> objects;
   {
     std::lock_guard lock(engine_.Lock());
     const PlantModel& model = engine_.Model();
     model.ForEach([&](const ConnectionModel& connection) {
       const std::string fullName = model.FullName(connection);
       if (SystemSelected(selected, connection.system) && NameMatches(patterns, connection.name, fullName)) {
-        objects->push_back({PlantModel::IdentifierOf(connection), fullName, connection.name});
+        objects.push_back({PlantModel::IdentifierOf(connection), fullName, connection.name});
       }
     });
   }
-  auto held = HoldReply(reply);
-  DeliverPart deliver = [objects, held](const AnswerPart& part) {
-    Ref<Collection<Hmi::INameObject>> list = PartList<NameObject, Hmi::INameObject>(*objects, part);
-    held->get()->OnRead(part.result, 0, list.get(), part.moreFollows);
-  };
-  SendAnswer(engine_, admission.fault, objects->size(), std::move(deliver), held, admission.call);
+  const std::size_t count = objects.size();
+  DeliverPart deliver = MakeDelivery([objects = std::move(objects), held = HoldReply(reply)](const AnswerPart& part) {
+    Ref<Collection<Hmi::INameObject>> list = PartList<NameObject, Hmi::INameObject>(objects, part);
+    held.get()->OnRead(part.result, 0, list.get(), part.moreFollows);
+  });
+  SendAnswer(engine_, admission.fault, count, std::move(deliver), admission.call);
   return 0;
 }
 

@@ -21,7 +21,7 @@ void RuntimePool::Post(Task task, Clock::time_point due, int thread) {
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;  // the task is destroyed unrun, outside the lock
-    queue_.push_back({due, sequence_++, thread, std::move(task)});
+    queue_.push_back(Queued{due, sequence_++, thread, std::move(task)});
   }
   // Any thread may run a task for any thread, so one wake-up serves it; a thread that is busy
   // looks at the queue again before it waits. A task for one chosen thread must reach that
@@ -34,7 +34,7 @@ void RuntimePool::Post(Task task, Clock::time_point due, int thread) {
 }
 
 bool RuntimePool::Stop(std::chrono::milliseconds grace) {
-  std::list<Queued> dropped;
+  std::vector<Queued> dropped;
   bool allEnded = false;
   {
     std::unique_lock lock(mutex_);
@@ -56,7 +56,7 @@ bool RuntimePool::Stop(std::chrono::milliseconds grace) {
 
 int RuntimePool::CurrentThreadIndex() { return currentIndex; }
 
-std::list<RuntimePool::Queued>::iterator RuntimePool::NextFor(int index) {
+std::vector<RuntimePool::Queued>::iterator RuntimePool::NextFor(int index) {
   auto best = queue_.end();
   for (auto it = queue_.begin(); it != queue_.end(); ++it) {
     if (it->thread != kAnyThread && it->thread != index) continue;
@@ -82,7 +82,10 @@ void RuntimePool::Run(int index) {
       continue;
     }
     Task task = std::move(next->task);
-    queue_.erase(next);
+    // The order of the queue does not matter (NextFor looks at due times and sequence numbers),
+    // so the last task fills the gap.
+    if (next != queue_.end() - 1) *next = std::move(queue_.back());
+    queue_.pop_back();
     lock.unlock();
     task();
     task = nullptr;  // whatever the task held goes before the lock is taken again

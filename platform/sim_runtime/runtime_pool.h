@@ -6,18 +6,18 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
-#include <list>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/sim_runtime/small_task.h"
 
 namespace sim::detail {
 
 class RuntimePool {
  public:
   using Clock = std::chrono::steady_clock;
-  using Task = std::function<void()>;
+  using Task = SmallTask;
   static constexpr int kAnyThread = -1;
 
   explicit RuntimePool(int threadCount);
@@ -43,11 +43,12 @@ class RuntimePool {
   };
   void Run(int index);
   // The earliest queued task that thread index may run; end() when none. Requires mutex_.
-  std::list<Queued>::iterator NextFor(int index);
+  std::vector<Queued>::iterator NextFor(int index);
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::list<Queued> queue_;      // guarded by mutex_
+  // guarded by mutex_; a vector, which keeps its room: queuing a task costs no allocation
+  std::vector<Queued> queue_;
   std::uint64_t sequence_ = 0;   // guarded by mutex_
   bool stopping_ = false;        // guarded by mutex_
   int running_ = 0;              // guarded by mutex_: threads not yet out of their loop

@@ -6,18 +6,19 @@
 
 #include <chrono>
 #include <list>
-#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/sim_runtime/runtime_pool.h"
+#include "platform/sim_runtime/small_task.h"
 #include "platform/sim_runtime/tracking.h"
 
 namespace sim::detail {
 
 struct Step {
   PendingToken pending;  // declared first: it ends after what the step holds has gone
-  std::function<void()> run;
+  SmallTask run;
   RuntimePool::Clock::time_point due = RuntimePool::Clock::now();
   bool otherThread = false;  // run on another thread than the step before
 };
@@ -32,12 +33,15 @@ class Strand : public std::enable_shared_from_this<Strand> {
 
  private:
   void RunNext();
-  void ScheduleFront();  // requires mutex_
+  void ScheduleFront();  // requires mutex_ and a step
+  Step PopFront();       // requires mutex_ and a step
 
   RuntimePool& pool_;
   std::mutex mutex_;
-  std::list<Step> steps_;  // guarded by mutex_; a list: most strands hold one step, and an
-                           // empty list costs no allocation
+  // The steps in order, guarded by mutex_: the first in front_, the others in rest_ (rest_ is
+  // empty while front_ is). Most strands hold one step at a time, which then costs no allocation.
+  std::optional<Step> front_;
+  std::list<Step> rest_;
   bool scheduled_ = false;  // guarded by mutex_: a RunNext is queued or running
   int lastThread_ = RuntimePool::kAnyThread;  // guarded by mutex_: where the last step ran
 };

@@ -16,12 +16,13 @@ using TagCollection = Collection<Hmi::ITagValueEntry>;
 // One OnValues call with the given items.
 void PostValues(Strand& strand, TagSubscription* self, const SinkHold& sink, std::vector<TagItem> items,
                 const std::optional<Fault>& fault) {
-  auto shared = std::make_shared<const std::vector<TagItem>>(std::move(items));
-  DeliverPart deliver = [keep = Ref<TagSubscription>(self), sink, shared](const AnswerPart& part) {
-    Ref<TagCollection> values = PartList<TagValueEntry, Hmi::ITagValueEntry>(*shared, part);
-    sink->get()->OnValues(part.result, 0, values.get());
-  };
-  PostAnswer(strand, fault, shared->size(), std::move(deliver));
+  const std::size_t count = items.size();
+  DeliverPart deliver =
+      MakeDelivery([keep = Ref<TagSubscription>(self), sink, items = std::move(items)](const AnswerPart& part) {
+        Ref<TagCollection> values = PartList<TagValueEntry, Hmi::ITagValueEntry>(items, part);
+        sink->get()->OnValues(part.result, 0, values.get());
+      });
+  PostAnswer(strand, fault, count, std::move(deliver));
 }
 
 // The key of a connection; none for an identifier that names no connection.
