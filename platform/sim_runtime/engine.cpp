@@ -34,13 +34,13 @@ Hmi::IHmiUnknown* NewService(Engine& engine, Operation operation) {
 
 }  // namespace
 
-std::uint32_t RecordCall(Engine& engine, JournalEntry entry, std::uint32_t result, const DynVar* identifiers) {
+std::uint32_t RecordCall(Engine& engine, JournalEntry&& entry, std::uint32_t result, const DynVar* identifiers) {
   entry.result = result;
   engine.Records().Record(std::move(entry), identifiers);
   return result;
 }
 
-Admission AdmitRequest(Engine& engine, JournalEntry entry, const void* reply, const DynVar* identifiers) {
+Admission AdmitRequest(Engine& engine, JournalEntry&& entry, const void* reply, const DynVar* identifiers) {
   if (reply == nullptr) {
     return {RecordCall(engine, std::move(entry), kCodeInvalidPointer, identifiers), std::nullopt};
   }

@@ -81,7 +81,7 @@ class Engine {
 
 // Records a call in the journal and gives back its result, for one-line returns. identifiers
 // as Journal::Record takes them.
-std::uint32_t RecordCall(Engine& engine, JournalEntry entry, std::uint32_t result,
+std::uint32_t RecordCall(Engine& engine, JournalEntry&& entry, std::uint32_t result,
                          const DynVar* identifiers = nullptr);
 
 // The start every request with a reply shares: the call is recorded; a null reply or a
@@ -91,6 +91,6 @@ struct Admission {
   std::optional<Fault> fault;
   std::uint64_t call = 0;  // the journal's number of the call, for the time of its answer
 };
-Admission AdmitRequest(Engine& engine, JournalEntry entry, const void* reply, const DynVar* identifiers = nullptr);
+Admission AdmitRequest(Engine& engine, JournalEntry&& entry, const void* reply, const DynVar* identifiers = nullptr);
 
 }  // namespace sim::detail

@@ -1,21 +1,18 @@
 #include "platform/sim_runtime/journal.h"
 
-#include <optional>
 #include <utility>
 
 namespace sim::detail {
 
-Journal::Kept Journal::Keep(JournalEntry entry, const DynVar* identifiers) {
-  Kept kept{std::move(entry)};
-  if (identifiers == nullptr) return kept;
-  if (identifiers->size() > kInlineIdentifiers) {
-    kept.entry.identifiers = IdentifierParts(*identifiers);
-    return kept;
+void Journal::KeepIdentifiers(Kept& kept, const DynVar& identifiers) {
+  kept.fewCount = 0;
+  if (identifiers.size() > kInlineIdentifiers) {
+    kept.entry.identifiers = IdentifierParts(identifiers);
+    return;
   }
-  for (auto it = identifiers->cbegin(); it != identifiers->cend(); ++it) {
+  for (auto it = identifiers.cbegin(); it != identifiers.cend(); ++it) {
     kept.few[kept.fewCount++] = IdentifierPartsOf(it->get());
   }
-  return kept;
 }
 
 JournalEntry Journal::Copy(const Kept& kept) {
@@ -24,21 +21,23 @@ JournalEntry Journal::Copy(const Kept& kept) {
   return entry;
 }
 
-std::uint64_t Journal::Record(JournalEntry entry, const DynVar* identifiers) {
-  Kept kept = Keep(std::move(entry), identifiers);
-  kept.entry.calledAt = std::chrono::steady_clock::now();
-  std::optional<Kept> dropped;  // freed after the lock is released; no allocation while empty
+std::uint64_t Journal::Record(JournalEntry&& entry, const DynVar* identifiers) {
+  entry.calledAt = std::chrono::steady_clock::now();
   std::lock_guard lock(mutex_);
-  kept.entry.sequence = next_++;
+  entry.sequence = next_++;
   if (ring_.capacity() == 0) ring_.reserve(kCapacity);  // once: the ring never moves afterwards
+  Kept* kept = nullptr;
   if (ring_.size() < kCapacity) {
-    ring_.push_back(std::move(kept));
+    kept = &ring_.emplace_back(Kept{std::move(entry)});
   } else {
-    dropped.emplace(std::move(ring_[oldest_]));
-    ring_[oldest_] = std::move(kept);
+    // The oldest entry is replaced in place; what it held (lists of some calls) goes with it.
+    kept = &ring_[oldest_];
+    kept->entry = std::move(entry);
     oldest_ = (oldest_ + 1) % kCapacity;
     ++dropped_;
   }
+  kept->fewCount = 0;
+  if (identifiers != nullptr) KeepIdentifiers(*kept, *identifiers);
   return next_ - 1;
 }
 

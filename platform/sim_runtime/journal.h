@@ -25,7 +25,8 @@ class Journal {
 
   // Numbers the entry, notes the time of the call and keeps it; returns its sequence number.
   // identifiers, when given, are the call's identifier arguments (rendered as IdentifierParts).
-  std::uint64_t Record(JournalEntry entry, const DynVar* identifiers = nullptr);
+  // The entry is moved into the journal's ring, not copied.
+  std::uint64_t Record(JournalEntry&& entry, const DynVar* identifiers = nullptr);
   // The answer of the call with this sequence number is complete (ignored once dropped).
   void MarkAnswered(std::uint64_t sequence);
   std::vector<JournalEntry> Entries() const;
@@ -40,7 +41,7 @@ class Journal {
     std::array<std::array<std::uint32_t, 6>, kInlineIdentifiers> few{};
     std::size_t fewCount = 0;
   };
-  static Kept Keep(JournalEntry entry, const DynVar* identifiers);
+  static void KeepIdentifiers(Kept& kept, const DynVar& identifiers);
   static JournalEntry Copy(const Kept& kept);
 
   mutable std::mutex mutex_;
