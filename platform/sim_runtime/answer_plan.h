@@ -69,12 +69,13 @@ void SendAnswer(Engine& engine, const std::optional<Fault>& fault, std::size_t e
 bool IsKind(const std::optional<Fault>& fault, Fault::Kind kind);
 
 // The list one call of an answer passes: a new TImplementation entry for each of the part's
-// items, or no list at all for a null-list part.
+// items, or no list at all for a null-list part. The items are moved into their entries: the
+// parts of an answer cover each item once.
 template <class TImplementation, class TEntry, class TItem>
-Ref<Collection<TEntry>> PartList(const std::vector<TItem>& items, const AnswerPart& part) {
+Ref<Collection<TEntry>> PartList(std::vector<TItem>& items, const AnswerPart& part) {
   if (part.nullList) return Ref<Collection<TEntry>>();
   return MakeCollection<TEntry>(items.data() + part.begin, items.data() + part.end,
-                                [](const TItem& item) { return MakeRef<TImplementation>(item); });
+                                [](TItem& item) { return MakeRef<TImplementation>(std::move(item)); });
 }
 
 }  // namespace sim::detail

@@ -57,9 +57,10 @@ class Collection final : public RuntimeObject<Hmi::IHmiCollection<TEntry>> {
 
 // A list of new entries, one per item, each made by make(item).
 template <class TEntry, class TItem, class TMake>
-Ref<Collection<TEntry>> MakeCollection(const TItem* begin, const TItem* end, TMake make) {
+Ref<Collection<TEntry>> MakeCollection(TItem* begin, TItem* end, TMake make) {
   std::vector<Ref<TEntry>> entries;
-  for (const TItem* item = begin; item != end; ++item) entries.push_back(make(*item));
+  entries.reserve(static_cast<std::size_t>(end - begin));
+  for (TItem* item = begin; item != end; ++item) entries.push_back(make(*item));
   return MakeRef<Collection<TEntry>>(std::move(entries));
 }
 

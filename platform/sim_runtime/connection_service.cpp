@@ -29,7 +29,7 @@ void SendErrors(Engine& engine, const Admission& admission, std::vector<ErrorIte
                 TCall call) {
   const std::size_t count = errors.size();
   DeliverPart deliver =
-      MakeDelivery([items = std::move(errors), held = HoldReply(reply), call](const AnswerPart& part) {
+      MakeDelivery([items = std::move(errors), held = HoldReply(reply), call](const AnswerPart& part) mutable {
         Ref<Collection<Hmi::IConnectionError>> list = PartList<ConnectionError, Hmi::IConnectionError>(items, part);
         call(held.get(), part.result, list.get(), part.moreFollows);
       });
@@ -63,7 +63,7 @@ std::uint32_t ConnectionService::Read(Operation operation, const DynVar& identif
     }
   }
   const std::size_t count = items.size();
-  DeliverPart deliver = MakeDelivery([items = std::move(items), held = HoldReply(reply)](const AnswerPart& part) {
+  DeliverPart deliver = MakeDelivery([items = std::move(items), held = HoldReply(reply)](const AnswerPart& part) mutable {
     Ref<Collection<Hmi::IConnectionValue>> list = PartList<ConnectionValue, Hmi::IConnectionValue>(items, part);
     held.get()->OnRead(part.result, 0, list.get(), part.moreFollows);
   });

@@ -22,7 +22,7 @@ ConnectionValues::ConnectionValues(const ConnectionModel& c)
       parameters(ParametersText(c)),
       enabled(c.enabled ? 1u : 0u) {}
 
-ConnectionValue::ConnectionValue(const ValueItem& item) : identifier_(item.identifier), values_(item.values) {}
+ConnectionValue::ConnectionValue(ValueItem&& item) : identifier_(item.identifier), values_(std::move(item.values)) {}
 
 std::uint32_t ConnectionValue::GetResult(std::uint32_t* code) {
   if (code == nullptr) return kCodeInvalidPointer;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "host/hmi_variables.h"
 #include "platform/sim_runtime/runtime_object.h"
@@ -55,7 +56,7 @@ struct TagItem {
 
 class ConnectionValue final : public RuntimeObject<Hmi::IConnectionValue> {
  public:
-  explicit ConnectionValue(const ValueItem& item);
+  explicit ConnectionValue(ValueItem&& item);
   std::uint32_t GetResult(std::uint32_t* code) override;
   std::uint32_t GetIdentifier(PerixIdentifierVar* identifier) override;
   std::uint32_t GetFields(UIntegerVar** numberA, TextVar** textB, UIntegerVar** numberC, TextVar** textD) override;
@@ -81,7 +82,7 @@ class ConnectionError final : public RuntimeObject<Hmi::IConnectionError> {
 
 class NameObject final : public RuntimeObject<Hmi::INameObject> {
  public:
-  explicit NameObject(const ObjectItem& item) : item_(item) {}
+  explicit NameObject(ObjectItem&& item) : item_(std::move(item)) {}
   std::uint32_t GetKind(std::uint32_t* kind) override;
   std::uint32_t GetAttributeCount(std::uint32_t* count) override;
   std::uint32_t GetIdentifier(PerixIdentifierVar* identifier, std::uint32_t* value) override;

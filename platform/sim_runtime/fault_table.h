@@ -2,6 +2,8 @@
 // operation only; a sticky one to every call until the faults are cleared. Any thread.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -20,6 +22,9 @@ class FaultTable {
  private:
   std::mutex mutex_;
   std::map<Operation, Fault> faults_;  // guarded by mutex_
+  // faults_.size(), written under mutex_: a call while no fault is scripted (the common case)
+  // takes no lock. A fault set before a call (on its thread, or ordered with it) is seen.
+  std::atomic<std::size_t> count_{0};
 };
 
 }  // namespace sim::detail

@@ -121,7 +121,7 @@ std::uint32_t NameService::ReadObjects(const DynVar& systems, const DynVar& name
     });
   }
   const std::size_t count = objects.size();
-  DeliverPart deliver = MakeDelivery([objects = std::move(objects), held = HoldReply(reply)](const AnswerPart& part) {
+  DeliverPart deliver = MakeDelivery([objects = std::move(objects), held = HoldReply(reply)](const AnswerPart& part) mutable {
     Ref<Collection<Hmi::INameObject>> list = PartList<NameObject, Hmi::INameObject>(objects, part);
     held.get()->OnRead(part.result, 0, list.get(), part.moreFollows);
   });

@@ -18,7 +18,7 @@ void PostValues(Strand& strand, TagSubscription* self, const SinkHold& sink, std
                 const std::optional<Fault>& fault) {
   const std::size_t count = items.size();
   DeliverPart deliver =
-      MakeDelivery([keep = Ref<TagSubscription>(self), sink, items = std::move(items)](const AnswerPart& part) {
+      MakeDelivery([keep = Ref<TagSubscription>(self), sink, items = std::move(items)](const AnswerPart& part) mutable {
         Ref<TagCollection> values = PartList<TagValueEntry, Hmi::ITagValueEntry>(items, part);
         sink->get()->OnValues(part.result, 0, values.get());
       });
