@@ -76,8 +76,14 @@ std::wstring ToWide(const std::u32string& codePoints) {
 }
 
 std::wstring DecodeUtf8ToWide(std::string_view utf8) {
+  std::wstring wide;
+  DecodeUtf8ToWide(utf8, wide);
+  return wide;
+}
+
+void DecodeUtf8ToWide(std::string_view utf8, std::wstring& wide) {
   // Never more wide characters than bytes: written in place, then cut to what was written.
-  std::wstring wide(utf8.size(), L'\0');
+  wide.resize(utf8.size());
   std::size_t written = 0;
   for (std::size_t position = 0; position < utf8.size();) {
     const auto byte = static_cast<unsigned char>(utf8[position]);
@@ -96,7 +102,6 @@ std::wstring DecodeUtf8ToWide(std::string_view utf8) {
     }
   }
   wide.resize(written);
-  return wide;
 }
 
 }  // namespace hmi_standin

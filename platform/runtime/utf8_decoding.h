@@ -17,5 +17,8 @@ std::u32string DecodeUtf8(std::string_view utf8);
 std::wstring ToWide(const std::u32string& codePoints);
 // The same as ToWide(DecodeUtf8(utf8)), decoded straight into the wide text.
 std::wstring DecodeUtf8ToWide(std::string_view utf8);
+// The same into wide, replacing what it held: a caller that decodes many texts into one
+// string allocates only when a text is longer than any before.
+void DecodeUtf8ToWide(std::string_view utf8, std::wstring& wide);
 
 }  // namespace hmi_standin

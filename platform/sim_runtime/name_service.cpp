@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/utf8_decoding.h"
 #include "platform/sim_runtime/answer_plan.h"
 #include "platform/sim_runtime/collection.h"
 #include "platform/sim_runtime/entries.h"
@@ -39,13 +40,25 @@ bool SystemSelected(const std::vector<std::uint32_t>& systems, std::uint32_t sys
   return systems.empty() || std::find(systems.begin(), systems.end(), system) != systems.end();
 }
 
-bool NameMatches(const std::vector<std::wstring>& patterns, const std::string& shortName, const std::string& fullName) {
-  const std::wstring shortText = TextVar(shortName).toStdWString();
-  const std::wstring fullText = TextVar(fullName).toStdWString();
-  return std::any_of(patterns.begin(), patterns.end(), [&](const std::wstring& pattern) {
-    return MatchesPattern(shortText, pattern) || MatchesPattern(fullText, pattern);
-  });
-}
+// Matches the names of a walk's rows against its patterns, decoding each name into wide text
+// the matcher keeps, so that a row costs no allocation.
+class NameMatcher {
+ public:
+  explicit NameMatcher(std::vector<std::wstring> patterns) : patterns_(std::move(patterns)) {}
+
+  bool Matches(const std::string& shortName, const std::string& fullName) {
+    hmi_standin::DecodeUtf8ToWide(shortName, shortText_);
+    hmi_standin::DecodeUtf8ToWide(fullName, fullText_);
+    return std::any_of(patterns_.begin(), patterns_.end(), [&](const std::wstring& pattern) {
+      return MatchesPattern(shortText_, pattern) || MatchesPattern(fullText_, pattern);
+    });
+  }
+
+ private:
+  std::vector<std::wstring> patterns_;
+  std::wstring shortText_;
+  std::wstring fullText_;
+};
 
 }  // namespace
 
@@ -106,6 +119,7 @@ std::uint32_t NameService::ReadObjects(const DynVar& systems, const DynVar& name
   const std::vector<std::uint32_t> selected = entry.systems;
   std::vector<std::wstring> patterns;
   for (const std::string& pattern : entry.names) patterns.push_back(TextVar(pattern).toStdWString());
+  NameMatcher matcher(std::move(patterns));
   const Admission admission = AdmitRequest(engine_, std::move(entry), reply);
   if (admission.refused) return *admission.refused;
 
@@ -115,7 +129,7 @@ std::uint32_t NameService::ReadObjects(const DynVar& systems, const DynVar& name
     const PlantModel& model = engine_.Model();
     model.ForEach([&](const ConnectionModel& connection) {
       const std::string fullName = model.FullName(connection);
-      if (SystemSelected(selected, connection.system) && NameMatches(patterns, connection.name, fullName)) {
+      if (SystemSelected(selected, connection.system) && matcher.Matches(connection.name, fullName)) {
         objects.push_back({PlantModel::IdentifierOf(connection), fullName, connection.name});
       }
     });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/hmi_variables.h"
+#include "platform/runtime/utf8_decoding.h"
 
 namespace {
 
@@ -34,12 +35,16 @@ TEST(TextVarTest, DecodesUtf8ToWideText) {
       {"never a lead byte", "\xFF\xF5", L"\uFFFD\uFFFD", 2},
       {"highest code point", "\xF4\x8F\xBF\xBF", L"\U0010FFFF", 1},
   };
+  // The same decoding into one string that always holds the text before (a longer one first).
+  std::wstring reused = L"left over from before, longer than every case";
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(c.name);
     const TextVar text(c.utf8);
     EXPECT_EQ(text.utf8(), c.utf8);  // held as given
     EXPECT_EQ(text.toStdWString(), c.wide);
     EXPECT_EQ(text.len(), c.length);
+    hmi_standin::DecodeUtf8ToWide(c.utf8, reused);
+    EXPECT_EQ(reused, c.wide);
   }
 }
 
