@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/sim_runtime/runtime_object.h"
@@ -26,8 +27,10 @@ class CollectionIterator final : public Hmi::IHmiIterator<TEntry>, private LiveO
   Hmi::IHmiIterator<TEntry>* Clone() const override { return new CollectionIterator(*this); }
   TEntry* Current() const override { return collection_->At(index_); }
   bool IsEqual(const Hmi::IHmiIterator<TEntry>& other) const override {
-    const auto* same = dynamic_cast<const CollectionIterator*>(&other);
-    return same != nullptr && same->collection_ == collection_ && same->index_ == index_;
+    // The class is final: an exact type test does what a dynamic_cast would, for less.
+    if (typeid(other) != typeid(CollectionIterator)) return false;
+    const auto& same = static_cast<const CollectionIterator&>(other);
+    return same.collection_ == collection_ && same.index_ == index_;
   }
 
  private:

@@ -79,16 +79,18 @@ std::uint32_t Engine::Provide(const UuidVar& interfaceId, Hmi::IHmiUnknown** out
 }
 
 std::shared_ptr<Strand> Engine::NewStrand() {
-  auto strand = std::make_shared<Strand>(*pool_);
+  // A strand that only the list holds has ended: no step of it is left and no task holds it
+  // (Restart makes sure). It is handed out again, so that an answer costs no new strand. A few
+  // are looked at, from where the last look ended, so that a new strand costs constant time
+  // however many are alive; when all of those are busy, one more is made.
+  constexpr std::size_t kLooks = 4;
   std::lock_guard lock(strandsMutex_);
-  // Ended strands are swept out when the list has doubled since the last sweep, so that a new
-  // strand costs constant time however many are alive.
-  if (strands_.size() >= 2 * strandsAfterSweep_) {
-    std::erase_if(strands_, [](const std::weak_ptr<Strand>& s) { return s.expired(); });
-    strandsAfterSweep_ = std::max<std::size_t>(strands_.size(), 16);
+  for (std::size_t look = 0; look < kLooks && look < strands_.size(); ++look) {
+    nextReuse_ = (nextReuse_ + 1) % strands_.size();
+    const std::shared_ptr<Strand>& candidate = strands_[nextReuse_];
+    if (candidate.use_count() == 1 && candidate->Restart()) return candidate;
   }
-  strands_.push_back(strand);
-  return strand;
+  return strands_.emplace_back(std::make_shared<Strand>(*pool_));
 }
 
 void Engine::Park(std::shared_ptr<void> held) {
@@ -157,9 +159,7 @@ void Engine::ClearStrands() {
   std::vector<std::shared_ptr<Strand>> live;
   {
     std::lock_guard lock(strandsMutex_);
-    for (const auto& weak : strands_) {
-      if (auto strand = weak.lock()) live.push_back(std::move(strand));
-    }
+    live = strands_;
   }
   live.push_back(listenerStrand_);
   for (const auto& strand : live) strand->Clear();

@@ -69,8 +69,8 @@ class Engine {
   std::vector<std::shared_ptr<void>> parked_;                         // guarded by mutex_
   // A leaf lock of its own: strands are made with and without mutex_ held.
   std::mutex strandsMutex_;
-  std::vector<std::weak_ptr<Strand>> strands_;                        // guarded by strandsMutex_
-  std::size_t strandsAfterSweep_ = 16;                                // guarded by strandsMutex_
+  std::vector<std::shared_ptr<Strand>> strands_;  // guarded by strandsMutex_: every strand made
+  std::size_t nextReuse_ = 0;                     // guarded by strandsMutex_: where NewStrand looks next
   FaultTable faults_;
   Journal journal_;
   std::atomic<bool> unknownNamesLeftOut_{false};

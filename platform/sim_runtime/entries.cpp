@@ -10,6 +10,14 @@ constexpr std::uint32_t kQualityGood = 0xC0;
 
 std::uint32_t CodeOf(bool known) { return known ? 0 : kCodeUnknownObject; }
 
+// The parameters element, its text built in a string of the calling thread that keeps its
+// room, so that the value's own copy is its only allocation.
+TextVar ParametersValue(const ConnectionModel& connection) {
+  thread_local std::string text;
+  WriteParametersText(connection, text);
+  return TextVar(text);
+}
+
 }  // namespace
 
 ConnectionValues::ConnectionValues(const ConnectionModel& c)
@@ -19,7 +27,7 @@ ConnectionValues::ConnectionValues(const ConnectionModel& c)
       type(c.type),
       interfaceName(c.interfaceName),
       driver(c.driver),
-      parameters(ParametersText(c)),
+      parameters(ParametersValue(c)),
       enabled(c.enabled ? 1u : 0u) {}
 
 ConnectionValue::ConnectionValue(ValueItem&& item) : identifier_(item.identifier), values_(std::move(item.values)) {}

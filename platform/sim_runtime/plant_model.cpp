@@ -130,13 +130,18 @@ StatusChange PlantModel::ChangeOf(const ConnectionModel& connection) const {
 
 std::string ParametersText(const ConnectionModel& connection) {
   std::string text;
+  WriteParametersText(connection, text);
+  return text;
+}
+
+void WriteParametersText(const ConnectionModel& connection, std::string& text) {
+  text.clear();
   for (const auto& [key, value] : connection.parameters) {
     if (!text.empty()) text += ';';
     text += key;  // appended piece by piece: no temporary string per parameter
     text += '=';
     text += value;
   }
-  return text;
 }
 
 }  // namespace sim::detail

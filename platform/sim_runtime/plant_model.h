@@ -85,7 +85,9 @@ class PlantModel {
   mutable bool ordered_ = true;
 };
 
-// "key=value;key=value", the text of the parameters element.
+// "key=value;key=value", the text of the parameters element. The second form replaces what
+// text holds and keeps its room, for a caller that builds many into one string.
 std::string ParametersText(const ConnectionModel& connection);
+void WriteParametersText(const ConnectionModel& connection, std::string& text);
 
 }  // namespace sim::detail

@@ -30,6 +30,13 @@ void Strand::Clear() {
   // is released (declared before the guard), since what they hold may call back into us.
 }
 
+bool Strand::Restart() {
+  std::lock_guard lock(mutex_);
+  if (front_ || scheduled_) return false;
+  lastThread_ = RuntimePool::kAnyThread;
+  return true;
+}
+
 void Strand::ScheduleFront() {
   const Step& front = *front_;
   int thread = RuntimePool::kAnyThread;

@@ -1,7 +1,8 @@
 // A sequence of steps run one after another on the runtime's threads: a step starts only when
 // the one before has returned. The steps of one answer form a strand, and so do the deliveries
 // of one subscription. A step may ask to run on another thread than the step before it.
-// Created through Engine::NewStrand (held by shared_ptr); Post and Clear from any thread.
+// Created through Engine::NewStrand (held by shared_ptr), which hands a strand out again once
+// it is idle and only the engine holds it; Post and Clear from any thread.
 #pragma once
 
 #include <chrono>
@@ -30,6 +31,9 @@ class Strand : public std::enable_shared_from_this<Strand> {
   void Post(Step step);
   // Drops the steps not yet started; what they held is given back before Clear returns.
   void Clear();
+  // For a strand that is handed out again: true, and it starts as a new one, when it holds no
+  // step and none is scheduled.
+  bool Restart();
 
  private:
   void RunNext();
