@@ -1,0 +1,27 @@
+// Status requests through the loaded plug-in, one at a time, for callgrind to count the
+// instructions each costs on the worker and on the runtime's threads (request_instructions.sh).
+// Usage: request_driver REQUESTS
+#include <cstdlib>
+#include <thread>
+
+#include "bench/bench_plant.h"
+#include "bench/client_window.h"
+#include "bench/module_client.h"
+
+int main(int argc, char** argv) {
+  const int requests = argc > 1 ? std::atoi(argv[1]) : 1000;
+  bench::InstallPlant(64);
+  bench::ClientWindow window;
+  bench::WindowCallback callback(window);
+  HmiGfx::IConnectionSource* source = bench::ModuleSession::Instance().NewSource();
+  const client::Variant item = client::RefItems(bench::ConnectionRefs(1));
+  for (int i = 0; i < requests; ++i) {
+    window.Acquire(1);
+    source->GetConnectionStatus(item.Get(), &callback);
+    window.WaitIdle();
+  }
+  while (callback.References() > 1) std::this_thread::yield();
+  source->Release();
+  callback.Release();
+  return callback.Failures() == 0 ? 0 : 1;
+}
