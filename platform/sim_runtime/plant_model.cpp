@@ -135,12 +135,16 @@ std::string ParametersText(const ConnectionModel& connection) {
 }
 
 void WriteParametersText(const ConnectionModel& connection, std::string& text) {
-  text.clear();
+  // Sized once, then written in place: no growth and no check per piece.
+  std::size_t size = 0;
+  for (const auto& [key, value] : connection.parameters) size += (size == 0 ? 0 : 1) + key.size() + 1 + value.size();
+  text.resize(size);
+  char* out = text.data();
   for (const auto& [key, value] : connection.parameters) {
-    if (!text.empty()) text += ';';
-    text += key;  // appended piece by piece: no temporary string per parameter
-    text += '=';
-    text += value;
+    if (out != text.data()) *out++ = ';';
+    out = std::copy(key.begin(), key.end(), out);
+    *out++ = '=';
+    out = std::copy(value.begin(), value.end(), out);
   }
 }
 

@@ -33,18 +33,21 @@ class LiveObject {
   ~LiveObject() { TheCounters().liveObjects.fetch_sub(1, std::memory_order_relaxed); }
 };
 
-// Answers scheduled and not yet delivered. WaitIdle blocks on it until it drops to 0.
+// Answers scheduled and not yet delivered. WaitIdle blocks on it until it drops to 0. The count
+// is an atomic, so that an answer takes no lock for it; only its drop to 0 while someone waits
+// takes the lock, to wake the waiters.
 class PendingWork {
  public:
-  void Add();
+  void Add() { count_.fetch_add(1, std::memory_order_relaxed); }
   void Done();
-  std::int64_t Count() const;
+  std::int64_t Count() const { return count_.load(std::memory_order_acquire); }
   bool WaitZero(std::chrono::milliseconds timeout) const;
 
  private:
-  mutable std::mutex mutex_;
+  std::atomic<std::int64_t> count_{0};
+  mutable std::mutex mutex_;  // orders a drop to 0 with a waiter's test before it sleeps
   mutable std::condition_variable zero_;
-  std::int64_t count_ = 0;  // guarded by mutex_
+  mutable int waiters_ = 0;  // guarded by mutex_
 };
 PendingWork& ThePendingWork();
 
