@@ -44,27 +44,38 @@ class CollectionIterator final : public Hmi::IHmiIterator<TEntry>, private LiveO
 template <class TEntry>
 class Collection final : public RuntimeObject<Hmi::IHmiCollection<TEntry>> {
  public:
-  explicit Collection(std::vector<Ref<TEntry>> entries) : entries_(std::move(entries)) {}
+  // One new entry per item, each made by make(item).
+  template <class TItem, class TMake>
+  Collection(TItem* begin, TItem* end, TMake make) : size_(static_cast<std::size_t>(end - begin)) {
+    if (size_ == 1) {
+      single_ = make(*begin);
+      return;
+    }
+    many_.reserve(size_);
+    for (TItem* item = begin; item != end; ++item) many_.push_back(make(*item));
+  }
 
   Hmi::IHmiIterator<TEntry>* Begin() override { return new CollectionIterator<TEntry>(this, 0); }
   Hmi::IHmiIterator<TEntry>* End() override { return new CollectionIterator<TEntry>(this, Size()); }
-  std::uint32_t Count() override { return static_cast<std::uint32_t>(entries_.size()); }
+  std::uint32_t Count() override { return static_cast<std::uint32_t>(size_); }
 
-  std::size_t Size() const { return entries_.size(); }
-  TEntry* At(std::size_t index) const { return index < entries_.size() ? entries_[index].get() : nullptr; }
+  std::size_t Size() const { return size_; }
+  TEntry* At(std::size_t index) const {
+    if (index >= size_) return nullptr;
+    return size_ == 1 ? single_.get() : many_[index].get();
+  }
 
  private:
   ~Collection() override = default;
-  std::vector<Ref<TEntry>> entries_;
+  std::size_t size_;
+  Ref<TEntry> single_;                // the entry of a one-entry list, which then needs no vector
+  std::vector<Ref<TEntry>> many_;     // the entries of any other list
 };
 
 // A list of new entries, one per item, each made by make(item).
 template <class TEntry, class TItem, class TMake>
 Ref<Collection<TEntry>> MakeCollection(TItem* begin, TItem* end, TMake make) {
-  std::vector<Ref<TEntry>> entries;
-  entries.reserve(static_cast<std::size_t>(end - begin));
-  for (TItem* item = begin; item != end; ++item) entries.push_back(make(*item));
-  return MakeRef<Collection<TEntry>>(std::move(entries));
+  return MakeRef<Collection<TEntry>>(begin, end, std::move(make));
 }
 
 }  // namespace sim::detail
