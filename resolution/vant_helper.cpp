@@ -86,7 +86,7 @@ CCfREF CVantHelper::GetIdFromName(std::uint32_t kind, CCfString name) {
   return CCfREF(id.Get().refVal);
 }
 
-CCfString CVantHelper::GetNameFromId(std::uint32_t kind, CCfREF ref) {
+CCfString CVantHelper::GetNameFromId(std::uint32_t kind, const CCfREF& ref) {
   if (!ValidateSystemSource()) {
     Tracing::ReportPrecondition(TraceUnit::kVantHelper, "HmiGfx::CVantHelper::GetNameFromId",
                                 "ValidateSystemSource()", "CCfString()");

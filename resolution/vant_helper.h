@@ -42,7 +42,7 @@ class CVantHelper {
   // A null reference when the name is not known or the plug-in is missing.
   CCfREF GetIdFromName(std::uint32_t kind, CCfString name);
   // An empty string when the reference is not known or the plug-in is missing.
-  CCfString GetNameFromId(std::uint32_t kind, CCfREF ref);
+  CCfString GetNameFromId(std::uint32_t kind, const CCfREF& ref);
 
   // items: type 52 (one SREF) or an array whose elements are SREFs, one-dimensional and held
   // directly (IsSrefItems); anything else gives CF_R_INVALID_ARGUMENTS, nothing read. With systemNames, a name without "::" gets "::" appended

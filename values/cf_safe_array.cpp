@@ -1,5 +1,6 @@
 #include "values/cf_safe_array.h"
 
+#include <array>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -20,7 +21,16 @@ CFSAFEARRAY* CopyIfAny(const CFSAFEARRAY* source) {
   return copy;
 }
 
+// The bounds of the usual few dimensions stay on the stack: an answer makes an array per
+// column and two per row.
 CFSAFEARRAY* Create(CFVARTYPE elementType, std::uint32_t dimensions, std::uint32_t count, std::int32_t lowerBound) {
+  constexpr std::uint32_t kOnStack = 4;
+  if (dimensions == 0) return CfSafeArrayCreate(elementType, 0, nullptr);
+  if (dimensions <= kOnStack) {
+    std::array<CFSAFEARRAYBOUND, kOnStack> bounds{};
+    bounds.fill(CFSAFEARRAYBOUND{count, lowerBound});
+    return CfSafeArrayCreate(elementType, dimensions, bounds.data());
+  }
   const std::vector<CFSAFEARRAYBOUND> bounds(dimensions, CFSAFEARRAYBOUND{count, lowerBound});
   return CfSafeArrayCreate(elementType, dimensions, bounds.data());
 }
