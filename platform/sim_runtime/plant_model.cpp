@@ -1,6 +1,7 @@
 #include "platform/sim_runtime/plant_model.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
@@ -111,12 +112,40 @@ bool PlantModel::HasFullName(const ConnectionModel& connection, const std::strin
          name.substr(systemName.size(), 2) == "::" && name.ends_with(connection.name);
 }
 
+// Connections mostly come in order within each system, with the systems interleaved (a plant
+// added system by system round-robin): the walk order is spread by system in one stable pass,
+// and only a system whose numbers came out of order is sorted.
 const std::vector<PlantModel::Ordered>& PlantModel::InOrder() const {
-  if (!ordered_) {
-    std::sort(order_.begin(), order_.end(), [](const Ordered& a, const Ordered& b) { return a.key < b.key; });
-    ordered_ = true;
+  if (ordered_) return order_;
+  const std::vector<std::size_t> starts = SpreadBySystem(order_, systems_);
+  const auto byKey = [](const Ordered& a, const Ordered& b) { return a.key < b.key; };
+  for (std::size_t rank = 0; rank + 1 < starts.size(); ++rank) {
+    const auto begin = order_.begin() + static_cast<std::ptrdiff_t>(starts[rank]);
+    const auto end = order_.begin() + static_cast<std::ptrdiff_t>(starts[rank + 1]);
+    if (!std::is_sorted(begin, end, byKey)) std::sort(begin, end, byKey);
   }
+  ordered_ = true;
   return order_;
+}
+
+// Rearranges order by system id, keeping the order within each system; gives where each
+// system's entries start, and the end.
+std::vector<std::size_t> PlantModel::SpreadBySystem(std::vector<Ordered>& order,
+                                                    const std::vector<SystemModel>& systems) {
+  std::vector<std::uint32_t> ids;
+  for (const SystemModel& system : systems) ids.push_back(system.id);
+  std::sort(ids.begin(), ids.end());
+  const auto rankOf = [&](Key key) {
+    return static_cast<std::size_t>(std::lower_bound(ids.begin(), ids.end(), key >> 32) - ids.begin());
+  };
+  std::vector<std::size_t> starts(ids.size() + 1, 0);
+  for (const Ordered& entry : order) ++starts[rankOf(entry.key) + 1];
+  for (std::size_t rank = 1; rank < starts.size(); ++rank) starts[rank] += starts[rank - 1];
+  std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+  std::vector<Ordered> spread(order.size());
+  for (const Ordered& entry : order) spread[next[rankOf(entry.key)]++] = entry;
+  order = std::move(spread);
+  return starts;
 }
 
 std::uint32_t PlantModel::NextNumber(std::uint32_t system) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,6 +69,7 @@ class PlantModel {
   std::uint32_t NextNumber(std::uint32_t system) const;
   StatusChange ChangeOf(const ConnectionModel& connection) const;
   const std::vector<Ordered>& InOrder() const;
+  static std::vector<std::size_t> SpreadBySystem(std::vector<Ordered>& order, const std::vector<SystemModel>& systems);
 
   std::vector<SystemModel> systems_;
   // The connections in the order they were added, side by side in blocks of 1024: a plant
@@ -80,7 +82,8 @@ class PlantModel {
   FlatIndex byName_;
   std::unordered_map<std::uint32_t, std::uint32_t> highestNumber_;
   // Key order for the walks. A connection added after a greater key (another system's, or a
-  // lower number) leaves it unsorted until the next walk sorts it once; guarded as the model.
+  // lower number) leaves it unsorted until the next walk puts it in order once; guarded as
+  // the model.
   mutable std::vector<Ordered> order_;
   mutable bool ordered_ = true;
 };

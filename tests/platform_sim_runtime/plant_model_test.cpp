@@ -31,20 +31,24 @@ TEST_F(PlantModelTest, RefusesDuplicatesAndNumbersNewConnections) {
   EXPECT_EQ(StatusOf(plant::kPlant1Drive7), sim::kStatusDisabled) << "a disabled connection starts disabled";
 }
 
-// Connections added out of key order (round-robin over the systems, numbers falling) are
-// walked by system id, then number, and each is found by name and by identifier after the
-// indices have grown many times. Names that differ only where the system name ends are
-// different names; one that spells another's full name is refused.
+// Connections added out of key order (round-robin over systems added out of id order, numbers
+// falling in two systems and rising in two) are walked by system id, then number, and each is
+// found by name and by identifier after the indices have grown many times. Names that differ
+// only where the system name ends are different names; one that spells another's full name is
+// refused.
 TEST_F(PlantModelTest, ConnectionsAddedOutOfOrderAreWalkedInOrderAndFoundByNameAndIdentifier) {
   constexpr std::uint32_t kPerSystem = 1500;
+  Sim().AddSystem({5, "PLANT5"});
+  Sim().AddSystem({4, "PLANT4"});
   for (std::uint32_t n = kPerSystem; n >= 1; --n) {
-    for (const std::uint32_t system : {plant::kPlant2Id, plant::kPlant1Id}) {
-      const std::string name = "N" + std::to_string(n);
-      ASSERT_TRUE(Sim().AddConnection(Named(system, 100 + n, name.c_str())).has_value()) << system << " " << n;
+    const std::string name = "N" + std::to_string(n);
+    for (const std::uint32_t system : {plant::kPlant2Id, 5u, plant::kPlant1Id, 4u}) {
+      const std::uint32_t number = system < 4 ? 100 + n : 100 + kPerSystem - n;
+      ASSERT_TRUE(Sim().AddConnection(Named(system, number, name.c_str())).has_value()) << system << " " << n;
     }
   }
   const std::vector<sim::ConnectionModel> all = Sim().Connections();
-  ASSERT_EQ(all.size(), 6 + 2 * kPerSystem);
+  ASSERT_EQ(all.size(), 6 + 4 * kPerSystem);
   for (std::size_t i = 1; i < all.size(); ++i) {
     ASSERT_LT(std::pair(all[i - 1].system, all[i - 1].number), std::pair(all[i].system, all[i].number)) << i;
   }
