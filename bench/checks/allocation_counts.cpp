@@ -3,7 +3,9 @@
 // (counting_allocator.h), and a read answer per row: the read reply built from a runtime
 // answer of 1000 entries and handed over to the client's callback, as the read command does.
 // A read through the plug-in, with the resolution of its items, is shown beside it.
-// Usage: allocation_counts [status_limit row_limit]; exit status 1 when a count is above its limit.
+// Usage: allocation_counts [status_limit row_limit [runtime_limit]]; exit status 1 when a count
+// is above its limit (status_limit: the module's per status request; runtime_limit: the
+// simulated runtime's per status request).
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -100,6 +102,7 @@ double Of(const std::map<std::string, std::uint64_t>& layers, const char* layer)
 int main(int argc, char** argv) {
   const double statusLimit = argc > 2 ? std::atof(argv[1]) : 1e9;
   const double rowLimit = argc > 2 ? std::atof(argv[2]) : 1e9;
+  const double runtimeLimit = argc > 3 ? std::atof(argv[3]) : 1e9;
   int failures = 0;
   {
     bench::InstallPlant(1024);
@@ -120,6 +123,9 @@ int main(int argc, char** argv) {
     const double module = Of(layers, kModule) / kRequests;
     std::printf("  module: %.2f (limit %g)\n", module, statusLimit);
     if (module > statusLimit) ++failures;
+    const double runtime = Of(layers, "sim_runtime") / kRequests;
+    std::printf("  simulated runtime: %.2f (limit %g)\n", runtime, runtimeLimit);
+    if (runtime > runtimeLimit) ++failures;
 
     constexpr std::uint32_t kSmall = 100;
     constexpr std::uint32_t kLarge = 1000;
