@@ -90,6 +90,7 @@ bool CCfString::operator<(const CCfString& other) const {
   return result < 0;
 }
 
-std::string CCfString::ToUtf8() const { return WideToUtf8(Text()); }
+// Straight from the string the framework holds, without a wide copy first.
+std::string CCfString::ToUtf8() const { return Utf8FromCFSTR(GetCFSTR()); }
 
 }  // namespace HmiGfx

@@ -1,5 +1,6 @@
 #include "values/cf_string_ex.h"
 
+#include <cstring>
 #include <cwchar>
 #include <memory>
 #include <string>
@@ -13,18 +14,20 @@ namespace {
 
 constexpr std::uint32_t kUpToTerminator = 0xFFFFFFFFu;
 
-// The framework's UTF-8 export: a size query, then the fill into a buffer of that size.
+}  // namespace
+
+// The framework's UTF-8 export: a size query (the terminator counted), then the fill straight
+// into the result.
 std::string Utf8FromCFSTR(CFSTR text) {
+  if (text == nullptr) return {};
   std::int32_t size = -1;
   if (CF_FAILED(CfCreateUTF8fromCFSTR(text, kUpToTerminator, nullptr, &size)) || size < 1) return {};
-  const auto capacity = static_cast<std::size_t>(size);
-  auto buffer = std::make_unique<char[]>(capacity);
-  if (CF_FAILED(CfCreateUTF8fromCFSTR(text, kUpToTerminator, buffer.get(), &size))) return {};
-  buffer[capacity - 1] = '\0';  // zero-terminated even if the fill was not
-  return std::string(buffer.get());
+  std::string result(static_cast<std::size_t>(size), '\0');
+  if (CF_FAILED(CfCreateUTF8fromCFSTR(text, kUpToTerminator, result.data(), &size))) return {};
+  result.back() = '\0';  // zero-terminated even if the fill was not
+  result.resize(std::strlen(result.c_str()));
+  return result;
 }
-
-}  // namespace
 
 std::string WideToUtf8(const wchar_t* text) {
   CFSTR temporary = nullptr;

@@ -15,6 +15,8 @@ class CCfString;
 
 // UTF-8 form of a zero-terminated wide text, made by the framework; empty when any step fails.
 std::string WideToUtf8(const wchar_t* text);
+// UTF-8 form of a framework string up to its first zero; empty for none or when a step fails.
+std::string Utf8FromCFSTR(CFSTR text);
 
 class CCfStringEx {
  public:

@@ -1,7 +1,8 @@
 // Status requests through the loaded plug-in, one at a time, for callgrind to count the
 // instructions each costs on the worker and on the runtime's threads (request_instructions.sh).
-// Usage: request_driver REQUESTS
+// Usage: request_driver REQUESTS [name]  (by REF, or by name with "name")
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "bench/bench_plant.h"
@@ -14,7 +15,9 @@ int main(int argc, char** argv) {
   bench::ClientWindow window;
   bench::WindowCallback callback(window);
   HmiGfx::IConnectionSource* source = bench::ModuleSession::Instance().NewSource();
-  const client::Variant item = client::RefItems(bench::ConnectionRefs(1));
+  const bool byName = argc > 2 && std::string_view(argv[2]) == "name";
+  const client::Variant item =
+      byName ? client::NameItems(bench::ConnectionNames(1)) : client::RefItems(bench::ConnectionRefs(1));
   for (int i = 0; i < requests; ++i) {
     window.Acquire(1);
     source->GetConnectionStatus(item.Get(), &callback);
