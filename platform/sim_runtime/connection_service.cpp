@@ -48,7 +48,7 @@ std::uint32_t ConnectionService::ReadDetails(const DynVar& identifiers, Hmi::IHm
 
 std::uint32_t ConnectionService::Read(Operation operation, const DynVar& identifiers,
                                       Hmi::IHmiConnectionReadReply* reply) {
-  const Admission admission = AdmitRequest(engine_, CallOf(operation), reply, &identifiers);
+  const Admission admission = AdmitRequest(engine_, operation, reply, identifiers);
   if (admission.refused) return *admission.refused;
   const std::optional<Fault>& fault = admission.fault;
 
@@ -81,7 +81,7 @@ std::uint32_t ConnectionService::Enable(const DynVar& identifiers, Hmi::IHmiConn
 
 std::uint32_t ConnectionService::ChangeMode(Operation operation, const DynVar& identifiers,
                                             Hmi::IHmiConnectionCommandReply* reply) {
-  const Admission admission = AdmitRequest(engine_, CallOf(operation), reply, &identifiers);
+  const Admission admission = AdmitRequest(engine_, operation, reply, identifiers);
   if (admission.refused) return *admission.refused;
   const std::optional<Fault>& fault = admission.fault;
 

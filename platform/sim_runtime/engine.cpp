@@ -40,17 +40,41 @@ std::uint32_t RecordCall(Engine& engine, JournalEntry&& entry, std::uint32_t res
   return result;
 }
 
-Admission AdmitRequest(Engine& engine, JournalEntry&& entry, const void* reply, const DynVar* identifiers) {
+std::uint32_t RecordCall(Engine& engine, Operation operation, std::uint32_t result) {
+  engine.Records().Record(operation, result);
+  return result;
+}
+
+namespace {
+
+// What both forms of AdmitRequest share; record(result) journals the call and gives its number.
+template <class TRecord>
+Admission Admit(Engine& engine, Operation operation, const void* reply, TRecord record) {
   if (reply == nullptr) {
-    return {RecordCall(engine, std::move(entry), kCodeInvalidPointer, identifiers), std::nullopt};
+    record(kCodeInvalidPointer);
+    return {kCodeInvalidPointer, std::nullopt};
   }
-  std::optional<Fault> fault = engine.Faults().Take(entry.operation);
+  std::optional<Fault> fault = engine.Faults().Take(operation);
   if (IsKind(fault, Fault::Kind::kRefuse)) {
-    return {RecordCall(engine, std::move(entry), fault->code, identifiers), std::nullopt};
+    record(fault->code);
+    return {fault->code, std::nullopt};
   }
-  entry.result = 0;
-  const std::uint64_t call = engine.Records().Record(std::move(entry), identifiers);
+  const std::uint64_t call = record(0);
   return {std::nullopt, fault, call};
+}
+
+}  // namespace
+
+Admission AdmitRequest(Engine& engine, JournalEntry&& entry, const void* reply, const DynVar* identifiers) {
+  return Admit(engine, entry.operation, reply, [&](std::uint32_t result) {
+    entry.result = result;
+    return engine.Records().Record(std::move(entry), identifiers);
+  });
+}
+
+Admission AdmitRequest(Engine& engine, Operation operation, const void* reply, const DynVar& identifiers) {
+  return Admit(engine, operation, reply,
+               [&](std::uint32_t result) { return engine.Records().Record(operation, result, &identifiers); });
 }
 
 Engine::Engine() : pool_(std::make_unique<RuntimePool>(kThreadCount)), listenerStrand_(std::make_shared<Strand>(*pool_)) {}
@@ -67,15 +91,14 @@ std::uint32_t Engine::Provide(const UuidVar& interfaceId, Hmi::IHmiUnknown** out
   *out = nullptr;
   const std::optional<ServiceKind> service = ServiceOf(interfaceId);
   if (!service) return kNoInterface;
-  JournalEntry entry = CallOf(service->operation);
   const std::optional<Fault> fault = faults_.Take(service->operation);
-  if (IsKind(fault, Fault::Kind::kInterfaceNull)) return RecordCall(*this, std::move(entry), 0);
+  if (IsKind(fault, Fault::Kind::kInterfaceNull)) return RecordCall(*this, service->operation, 0);
   if (fault && (fault->kind == Fault::Kind::kInterfaceMissing || fault->kind == Fault::Kind::kRefuse ||
                 fault->kind == Fault::Kind::kFailResult)) {
-    return RecordCall(*this, std::move(entry), fault->code);
+    return RecordCall(*this, service->operation, fault->code);
   }
   *out = NewService(*this, service->operation);
-  return RecordCall(*this, std::move(entry), 0);
+  return RecordCall(*this, service->operation, 0);
 }
 
 std::shared_ptr<Strand> Engine::NewStrand() {

@@ -83,6 +83,7 @@ class Engine {
 // as Journal::Record takes them.
 std::uint32_t RecordCall(Engine& engine, JournalEntry&& entry, std::uint32_t result,
                          const DynVar* identifiers = nullptr);
+std::uint32_t RecordCall(Engine& engine, Operation operation, std::uint32_t result);  // a call without arguments
 
 // The start every request with a reply shares: the call is recorded; a null reply or a
 // refusing fault ends it with a code (refused set), otherwise it goes on with its fault.
@@ -92,5 +93,7 @@ struct Admission {
   std::uint64_t call = 0;  // the journal's number of the call, for the time of its answer
 };
 Admission AdmitRequest(Engine& engine, JournalEntry&& entry, const void* reply, const DynVar* identifiers = nullptr);
+// The same for a call whose only arguments are identifiers (recorded without a JournalEntry).
+Admission AdmitRequest(Engine& engine, Operation operation, const void* reply, const DynVar& identifiers);
 
 }  // namespace sim::detail

@@ -21,24 +21,50 @@ JournalEntry Journal::Copy(const Kept& kept) {
   return entry;
 }
 
-std::uint64_t Journal::Record(JournalEntry&& entry, const DynVar* identifiers) {
-  entry.calledAt = std::chrono::steady_clock::now();
-  std::lock_guard lock(mutex_);
-  entry.sequence = next_++;
+Journal::Kept& Journal::NextSlot() {
   if (ring_.capacity() == 0) ring_.reserve(kCapacity);  // once: the ring never moves afterwards
   Kept* kept = nullptr;
   if (ring_.size() < kCapacity) {
-    kept = &ring_.emplace_back(Kept{std::move(entry)});
+    kept = &ring_.emplace_back();
   } else {
     // The oldest entry is replaced in place; what it held (lists of some calls) goes with it.
     kept = &ring_[oldest_];
-    kept->entry = std::move(entry);
     oldest_ = (oldest_ + 1) % kCapacity;
     ++dropped_;
   }
   kept->fewCount = 0;
-  if (identifiers != nullptr) KeepIdentifiers(*kept, *identifiers);
-  return next_ - 1;
+  return *kept;
+}
+
+std::uint64_t Journal::Record(JournalEntry&& entry, const DynVar* identifiers) {
+  const auto calledAt = std::chrono::steady_clock::now();
+  std::lock_guard lock(mutex_);
+  Kept& kept = NextSlot();
+  entry.sequence = next_++;
+  entry.calledAt = calledAt;
+  kept.entry = std::move(entry);
+  if (identifiers != nullptr) KeepIdentifiers(kept, *identifiers);
+  return kept.entry.sequence;
+}
+
+std::uint64_t Journal::Record(Operation operation, std::uint32_t result, const DynVar* identifiers) {
+  const auto calledAt = std::chrono::steady_clock::now();
+  std::lock_guard lock(mutex_);
+  Kept& kept = NextSlot();
+  JournalEntry& entry = kept.entry;
+  // Only an entry that holds lists or a long text needs to be made anew; the others are
+  // rewritten field by field.
+  if (!entry.identifiers.empty() || !entry.names.empty() || !entry.kinds.empty() || !entry.systems.empty() ||
+      !entry.text.empty() || !entry.parameters.empty()) {
+    entry = JournalEntry{};
+  }
+  entry.operation = operation;
+  entry.result = result;
+  entry.sequence = next_++;
+  entry.calledAt = calledAt;
+  entry.answeredAfter.reset();
+  if (identifiers != nullptr) KeepIdentifiers(kept, *identifiers);
+  return entry.sequence;
 }
 
 void Journal::MarkAnswered(std::uint64_t sequence) {

@@ -27,6 +27,8 @@ class Journal {
   // identifiers, when given, are the call's identifier arguments (rendered as IdentifierParts).
   // The entry is moved into the journal's ring, not copied.
   std::uint64_t Record(JournalEntry&& entry, const DynVar* identifiers = nullptr);
+  // The same for a call without other arguments, written straight into the ring.
+  std::uint64_t Record(Operation operation, std::uint32_t result, const DynVar* identifiers = nullptr);
   // The answer of the call with this sequence number is complete (ignored once dropped).
   void MarkAnswered(std::uint64_t sequence);
   std::vector<JournalEntry> Entries() const;
@@ -42,6 +44,8 @@ class Journal {
     std::size_t fewCount = 0;
   };
   static void KeepIdentifiers(Kept& kept, const DynVar& identifiers);
+  // The slot for the next entry, its former entry still in it. Requires mutex_.
+  Kept& NextSlot();
   static JournalEntry Copy(const Kept& kept);
 
   mutable std::mutex mutex_;

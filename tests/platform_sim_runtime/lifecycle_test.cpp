@@ -42,6 +42,38 @@ TEST_F(LifecycleTest, TheJournalKeepsTheMostRecentCallsAndCountsTheDroppedOnes) 
   EXPECT_EQ(Sim().JournalDropped(), 0u);
 }
 
+TEST_F(LifecycleTest, AnEntryWrittenOverADroppedOneKeepsOnlyItsOwnArguments) {
+  constexpr std::size_t kCapacity = 4096;
+  Service<Hmi::IHmiConnection> connection(Hmi::IID_IHmiConnection);
+  FakeReply reply;
+  // Every slot first holds arguments: five identifiers (more than an entry keeps in its own
+  // room) or an identifier and an address.
+  const DynVar five = Ids({plant::kPlant1Plc1, plant::kPlant1Plc1, plant::kPlant1Plc1, plant::kPlant1Plc1,
+                           plant::kPlant1Plc1});
+  for (std::size_t i = 0; i < kCapacity / 2; ++i) {
+    ASSERT_EQ(connection->ReadStatus(five, reply.AsRead()), 0u);
+    ASSERT_EQ(connection->WriteAddress(Id(plant::kPlant1Plc1), TextVar("10.0.0.1"), reply.AsWrite()), 0u);
+  }
+  // Then calls with one identifier and calls without arguments take every slot over.
+  const DynVar one = Ids({plant::kPlant1Plc1});
+  for (std::size_t i = 0; i < kCapacity / 2; ++i) {
+    ASSERT_EQ(connection->ReadStatus(one, reply.AsRead()), 0u);
+    Service<Hmi::IHmiConnection> again(Hmi::IID_IHmiConnection);
+  }
+  ASSERT_TRUE(Sim().WaitIdle(std::chrono::seconds(10)));
+
+  const std::vector<sim::JournalEntry> calls = Sim().Journal();
+  ASSERT_EQ(calls.size(), kCapacity);
+  std::size_t leftovers = 0;
+  for (const sim::JournalEntry& call : calls) {
+    const bool read = call.operation == sim::Operation::ReadStatus;
+    if (call.identifiers.size() != (read ? 1u : 0u) || !call.text.empty() || call.answeredAfter.has_value() != read) {
+      ++leftovers;
+    }
+  }
+  EXPECT_EQ(leftovers, 0u) << "an entry shows arguments or an answer time of the call it replaced";
+}
+
 TEST_F(LifecycleTest, ExitWithAnswersSubscriptionsAndHeldRepliesInFlightNeitherHangsNorCrashes) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
