@@ -75,7 +75,6 @@ std::uint32_t NameService::LookupIdsByName(const DynVar& names, const DynVar& ki
   JournalEntry entry = CallOf(Operation::LookupIdsByName);
   entry.names = Texts(names);
   entry.kinds = Numbers(kinds);
-  const std::vector<std::string> asked = entry.names;
   const Admission admission = AdmitRequest(engine_, std::move(entry), reply);
   if (admission.refused) return *admission.refused;
 
@@ -85,9 +84,12 @@ std::uint32_t NameService::LookupIdsByName(const DynVar& names, const DynVar& ki
   std::vector<NamedId> found;
   {
     std::lock_guard lock(engine_.Lock());
-    for (const std::string& name : asked) {
+    // The names are read again from the call's list (rendered as the journal has them), not
+    // copied out of the journal's entry.
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+      std::string name = TextOf(it->get());
       std::optional<PerixIdentifierVar> identifier = LookUp(engine_.Model(), name);
-      if (identifier || !leaveOut) found.push_back({name, identifier.value_or(PerixIdentifierVar())});
+      if (identifier || !leaveOut) found.push_back({std::move(name), identifier.value_or(PerixIdentifierVar())});
     }
   }
   const std::size_t count = found.size();
