@@ -45,36 +45,16 @@ std::uint32_t RecordCall(Engine& engine, Operation operation, std::uint32_t resu
   return result;
 }
 
-namespace {
-
-// What both forms of AdmitRequest share; record(result) journals the call and gives its number.
-template <class TRecord>
-Admission Admit(Engine& engine, Operation operation, const void* reply, TRecord record) {
-  if (reply == nullptr) {
-    record(kCodeInvalidPointer);
-    return {kCodeInvalidPointer, std::nullopt};
-  }
-  std::optional<Fault> fault = engine.Faults().Take(operation);
-  if (IsKind(fault, Fault::Kind::kRefuse)) {
-    record(fault->code);
-    return {fault->code, std::nullopt};
-  }
-  const std::uint64_t call = record(0);
-  return {std::nullopt, fault, call};
-}
-
-}  // namespace
-
 Admission AdmitRequest(Engine& engine, JournalEntry&& entry, const void* reply, const DynVar* identifiers) {
-  return Admit(engine, entry.operation, reply, [&](std::uint32_t result) {
+  return AdmitWith(engine, entry.operation, reply, [&](std::uint32_t result) {
     entry.result = result;
     return engine.Records().Record(std::move(entry), identifiers);
   });
 }
 
 Admission AdmitRequest(Engine& engine, Operation operation, const void* reply, const DynVar& identifiers) {
-  return Admit(engine, operation, reply,
-               [&](std::uint32_t result) { return engine.Records().Record(operation, result, &identifiers); });
+  return AdmitWith(engine, operation, reply,
+                   [&](std::uint32_t result) { return engine.Records().Record(operation, result, &identifiers); });
 }
 
 Engine::Engine() : pool_(std::make_unique<RuntimePool>(kThreadCount)), listenerStrand_(std::make_shared<Strand>(*pool_)) {}

@@ -96,4 +96,27 @@ Admission AdmitRequest(Engine& engine, JournalEntry&& entry, const void* reply, 
 // The same for a call whose only arguments are identifiers (recorded without a JournalEntry).
 Admission AdmitRequest(Engine& engine, Operation operation, const void* reply, const DynVar& identifiers);
 
+// What the forms of AdmitRequest share; record(result) journals the call and gives its number.
+template <class TRecord>
+Admission AdmitWith(Engine& engine, Operation operation, const void* reply, TRecord record) {
+  if (reply == nullptr) {
+    record(kCodeInvalidPointer);
+    return {kCodeInvalidPointer, std::nullopt};
+  }
+  std::optional<Fault> fault = engine.Faults().Take(operation);
+  if (fault && fault->kind == Fault::Kind::kRefuse) {
+    record(fault->code);
+    return {fault->code, std::nullopt};
+  }
+  const std::uint64_t call = record(0);
+  return {std::nullopt, fault, call};
+}
+
+// The same for a call whose arguments fill(entry) writes into the journal (Journal::Record).
+template <class TFill>
+Admission AdmitRequest(Engine& engine, Operation operation, const void* reply, TFill fill) {
+  return AdmitWith(engine, operation, reply,
+                   [&](std::uint32_t result) { return engine.Records().Record(operation, result, fill); });
+}
+
 }  // namespace sim::detail

@@ -47,22 +47,43 @@ std::uint64_t Journal::Record(JournalEntry&& entry, const DynVar* identifiers) {
   return kept.entry.sequence;
 }
 
-std::uint64_t Journal::Record(Operation operation, std::uint32_t result, const DynVar* identifiers) {
-  const auto calledAt = std::chrono::steady_clock::now();
-  std::lock_guard lock(mutex_);
-  Kept& kept = NextSlot();
-  JournalEntry& entry = kept.entry;
-  // Only an entry that holds lists or a long text needs to be made anew; the others are
-  // rewritten field by field.
-  if (!entry.identifiers.empty() || !entry.names.empty() || !entry.kinds.empty() || !entry.systems.empty() ||
-      !entry.text.empty() || !entry.parameters.empty()) {
-    entry = JournalEntry{};
+namespace {
+
+// Empties a list of the slot; a long one is freed instead, so that the ring does not keep the
+// room of the largest calls it saw.
+template <class TList>
+void Empty(TList& list, std::size_t keptRoom) {
+  if (list.capacity() > keptRoom) {
+    TList().swap(list);
+  } else {
+    list.clear();
   }
+}
+
+}  // namespace
+
+JournalEntry& Journal::Reuse(Kept& kept, Operation operation, std::uint32_t result,
+                             std::chrono::steady_clock::time_point calledAt) {
+  JournalEntry& entry = kept.entry;
+  Empty(entry.identifiers, kKeptRoom);
+  Empty(entry.names, kKeptRoom);
+  Empty(entry.kinds, kKeptRoom);
+  Empty(entry.systems, kKeptRoom);
+  Empty(entry.parameters, kKeptRoom);
+  Empty(entry.text, std::string().capacity());
   entry.operation = operation;
   entry.result = result;
   entry.sequence = next_++;
   entry.calledAt = calledAt;
   entry.answeredAfter.reset();
+  return entry;
+}
+
+std::uint64_t Journal::Record(Operation operation, std::uint32_t result, const DynVar* identifiers) {
+  const auto calledAt = std::chrono::steady_clock::now();
+  std::lock_guard lock(mutex_);
+  Kept& kept = NextSlot();
+  JournalEntry& entry = Reuse(kept, operation, result, calledAt);
   if (identifiers != nullptr) KeepIdentifiers(kept, *identifiers);
   return entry.sequence;
 }
@@ -115,12 +136,21 @@ std::string TextOf(const Variable* value) {
 
 std::vector<std::string> Texts(const DynVar& list) {
   std::vector<std::string> texts;
-  for (auto it = list.cbegin(); it != list.cend(); ++it) texts.push_back(TextOf(it->get()));
+  AppendTexts(list, texts);
   return texts;
+}
+
+void AppendTexts(const DynVar& list, std::vector<std::string>& texts) {
+  for (auto it = list.cbegin(); it != list.cend(); ++it) texts.push_back(TextOf(it->get()));
 }
 
 std::vector<std::uint32_t> Numbers(const DynVar& list) {
   std::vector<std::uint32_t> numbers;
+  AppendNumbers(list, numbers);
+  return numbers;
+}
+
+void AppendNumbers(const DynVar& list, std::vector<std::uint32_t>& numbers) {
   for (auto it = list.cbegin(); it != list.cend(); ++it) {
     if (const auto* number = dynamic_cast<const UIntegerVar*>(it->get())) {
       numbers.push_back(number->value());
@@ -130,7 +160,6 @@ std::vector<std::uint32_t> Numbers(const DynVar& list) {
       numbers.push_back(0);
     }
   }
-  return numbers;
 }
 
 }  // namespace sim::detail

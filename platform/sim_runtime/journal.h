@@ -29,6 +29,17 @@ class Journal {
   std::uint64_t Record(JournalEntry&& entry, const DynVar* identifiers = nullptr);
   // The same for a call without other arguments, written straight into the ring.
   std::uint64_t Record(Operation operation, std::uint32_t result, const DynVar* identifiers = nullptr);
+  // The same with the arguments written by fill(entry) straight into the ring's slot, whose
+  // lists come empty but keep their room (up to kKeptRoom elements), so that a call with a few
+  // names or numbers records without allocating. fill runs under the journal's lock.
+  template <class TFill>
+  std::uint64_t Record(Operation operation, std::uint32_t result, TFill fill) {
+    const auto calledAt = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex_);
+    JournalEntry& entry = Reuse(NextSlot(), operation, result, calledAt);
+    fill(entry);
+    return entry.sequence;
+  }
   // The answer of the call with this sequence number is complete (ignored once dropped).
   void MarkAnswered(std::uint64_t sequence);
   std::vector<JournalEntry> Entries() const;
@@ -44,8 +55,13 @@ class Journal {
     std::size_t fewCount = 0;
   };
   static void KeepIdentifiers(Kept& kept, const DynVar& identifiers);
+  static constexpr std::size_t kKeptRoom = 4;
   // The slot for the next entry, its former entry still in it. Requires mutex_.
   Kept& NextSlot();
+  // The slot's entry made the next call's: numbered and timed, its lists emptied (a list of
+  // more than kKeptRoom elements is freed). Requires mutex_.
+  JournalEntry& Reuse(Kept& kept, Operation operation, std::uint32_t result,
+                      std::chrono::steady_clock::time_point calledAt);
   static JournalEntry Copy(const Kept& kept);
 
   mutable std::mutex mutex_;
@@ -69,6 +85,8 @@ std::vector<std::array<std::uint32_t, 6>> IdentifierParts(const DynVar& list);
 std::array<std::uint32_t, 6> IdentifierPartsOf(const Variable* item);
 std::vector<std::string> Texts(const DynVar& list);
 std::vector<std::uint32_t> Numbers(const DynVar& list);
+void AppendTexts(const DynVar& list, std::vector<std::string>& texts);
+void AppendNumbers(const DynVar& list, std::vector<std::uint32_t>& numbers);
 std::string TextOf(const Variable* value);
 
 }  // namespace sim::detail

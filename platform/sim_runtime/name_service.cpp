@@ -72,10 +72,10 @@ std::uint32_t NameService::ReadAttributes(const DynVar& /*identifiers*/, const D
 }
 
 std::uint32_t NameService::LookupIdsByName(const DynVar& names, const DynVar& kinds, Hmi::INameReadReply* reply) {
-  JournalEntry entry = CallOf(Operation::LookupIdsByName);
-  entry.names = Texts(names);
-  entry.kinds = Numbers(kinds);
-  const Admission admission = AdmitRequest(engine_, std::move(entry), reply);
+  const Admission admission = AdmitRequest(engine_, Operation::LookupIdsByName, reply, [&](JournalEntry& entry) {
+    AppendTexts(names, entry.names);
+    AppendNumbers(kinds, entry.kinds);
+  });
   if (admission.refused) return *admission.refused;
 
   // A name the runtime does not know keeps its place with the null identifier, or is left

@@ -45,29 +45,48 @@ TEST_F(LifecycleTest, TheJournalKeepsTheMostRecentCallsAndCountsTheDroppedOnes) 
 TEST_F(LifecycleTest, AnEntryWrittenOverADroppedOneKeepsOnlyItsOwnArguments) {
   constexpr std::size_t kCapacity = 4096;
   Service<Hmi::IHmiConnection> connection(Hmi::IID_IHmiConnection);
+  Service<Hmi::IName> names(Hmi::IID_IName);
   FakeReply reply;
-  // Every slot first holds arguments: five identifiers (more than an entry keeps in its own
-  // room) or an identifier and an address.
-  const DynVar five = Ids({plant::kPlant1Plc1, plant::kPlant1Plc1, plant::kPlant1Plc1, plant::kPlant1Plc1,
-                           plant::kPlant1Plc1});
-  for (std::size_t i = 0; i < kCapacity / 2; ++i) {
-    ASSERT_EQ(connection->ReadStatus(five, reply.AsRead()), 0u);
+  const auto list = [](std::size_t count, auto item) {
+    DynVar values;
+    for (std::size_t i = 0; i < count; ++i) values.append(item);
+    return values;
+  };
+  // Every slot first holds arguments: five identifiers, five names and kinds (more than an
+  // entry keeps in its own room) or an identifier and an address.
+  const DynVar fiveIds = list(5, Id(plant::kPlant1Plc1));
+  const DynVar fiveNames = list(5, TextVar(plant::kPlant1Plc1));
+  const DynVar fiveKinds = list(5, UIntegerVar(sim::kKindConnection));
+  for (std::size_t i = 0; i < kCapacity / 3 + 1; ++i) {
+    ASSERT_EQ(connection->ReadStatus(fiveIds, reply.AsRead()), 0u);
     ASSERT_EQ(connection->WriteAddress(Id(plant::kPlant1Plc1), TextVar("10.0.0.1"), reply.AsWrite()), 0u);
+    ASSERT_EQ(names->LookupIdsByName(fiveNames, fiveKinds, reply.AsName()), 0u);
   }
-  // Then calls with one identifier and calls without arguments take every slot over.
-  const DynVar one = Ids({plant::kPlant1Plc1});
-  for (std::size_t i = 0; i < kCapacity / 2; ++i) {
-    ASSERT_EQ(connection->ReadStatus(one, reply.AsRead()), 0u);
+  // Then calls with one identifier, one name and none take every slot over.
+  const DynVar oneId = list(1, Id(plant::kPlant1Plc1));
+  const DynVar oneName = list(1, TextVar(plant::kPlant1Plc2));
+  const DynVar oneKind = list(1, UIntegerVar(sim::kKindConnection));
+  for (std::size_t i = 0; i < kCapacity / 4; ++i) {
+    ASSERT_EQ(connection->ReadStatus(oneId, reply.AsRead()), 0u);
+    ASSERT_EQ(names->LookupIdsByName(oneName, oneKind, reply.AsName()), 0u);
     Service<Hmi::IHmiConnection> again(Hmi::IID_IHmiConnection);
+    Service<Hmi::IName> other(Hmi::IID_IName);
   }
   ASSERT_TRUE(Sim().WaitIdle(std::chrono::seconds(10)));
 
   const std::vector<sim::JournalEntry> calls = Sim().Journal();
   ASSERT_EQ(calls.size(), kCapacity);
+  const std::vector<std::string> expectedNames{plant::kPlant1Plc2};
+  const std::vector<std::uint32_t> expectedKinds{sim::kKindConnection};
   std::size_t leftovers = 0;
   for (const sim::JournalEntry& call : calls) {
     const bool read = call.operation == sim::Operation::ReadStatus;
-    if (call.identifiers.size() != (read ? 1u : 0u) || !call.text.empty() || call.answeredAfter.has_value() != read) {
+    const bool lookup = call.operation == sim::Operation::LookupIdsByName;
+    const bool answered = read || lookup;
+    if (call.identifiers.size() != (read ? 1u : 0u) || !call.text.empty() ||
+        call.names != (lookup ? expectedNames : std::vector<std::string>{}) ||
+        call.kinds != (lookup ? expectedKinds : std::vector<std::uint32_t>{}) ||
+        call.answeredAfter.has_value() != answered) {
       ++leftovers;
     }
   }
