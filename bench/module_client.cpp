@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "bench/bench_plant.h"
 #include "platform/sim_runtime/sim_runtime.h"
@@ -13,6 +14,18 @@ namespace bench {
 namespace {
 ModuleSession* g_session = nullptr;
 }  // namespace
+
+SourceClient::SourceClient() : callback(window), source(ModuleSession::Instance().NewSource()) {}
+
+SourceClient::~SourceClient() {
+  WaitForCallbackRelease();
+  source->Release();
+  callback.Release();
+}
+
+void SourceClient::WaitForCallbackRelease() const {
+  while (callback.References() > 1) std::this_thread::yield();
+}
 
 CFRESULT WindowCallback::QueryInterface(const CFUUID&, void** out) {
   if (out == nullptr) return CF_R_INVALID_POINTER;

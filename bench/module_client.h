@@ -48,6 +48,28 @@ class WindowCallback final : public HmiGfx::IConnectionReadReply,
   std::atomic<std::uint64_t> rows_{0};
 };
 
+// A connection source of its own with its callback, carrying one request at a time; released at
+// destruction, once the module has let go of the callback (it does just after calling it).
+struct SourceClient {
+  SourceClient();
+  ~SourceClient();
+  SourceClient(const SourceClient&) = delete;
+  SourceClient& operator=(const SourceClient&) = delete;
+
+  // Posts one request and waits for its completion.
+  template <class TRequest>
+  void Run(TRequest request) {
+    window.Acquire(1);
+    request();
+    window.WaitIdle();
+  }
+  void WaitForCallbackRelease() const;
+
+  ClientWindow window;
+  WindowCallback callback;
+  HmiGfx::IConnectionSource* source;
+};
+
 // The plug-in, loaded once for the process, and the simulated runtime behind it.
 class ModuleSession {
  public:

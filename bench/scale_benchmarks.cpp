@@ -21,25 +21,6 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->Iterations(1);  // one run each; scripts/bench repeats them
 }
 
-// One request at a time through a connection source of its own.
-struct ScaleClient {
-  ScaleClient() : callback(window), source(ModuleSession::Instance().NewSource()) {}
-  ~ScaleClient() {
-    while (callback.References() > 1) std::this_thread::yield();
-    source->Release();
-    callback.Release();
-  }
-  template <class TRequest>
-  void Run(TRequest request) {
-    window.Acquire(1);
-    request();
-    window.WaitIdle();
-  }
-  ClientWindow window;
-  WindowCallback callback;
-  HmiGfx::IConnectionSource* source;
-};
-
 void BM_ScalePlantInstall(benchmark::State& state) {
   ModuleSession::Instance();
   InstallPlant(0);  // the plant before goes outside the timing
@@ -48,7 +29,7 @@ void BM_ScalePlantInstall(benchmark::State& state) {
 BENCHMARK(BM_ScalePlantInstall)->Apply(Sizes);
 
 void BM_ScaleReadAllByPattern(benchmark::State& state) {
-  ScaleClient client;  // first: the session installs a plant of its own when it starts
+  SourceClient client;  // first: the session installs a plant of its own when it starts
   InstallPlant(static_cast<std::uint32_t>(state.range(0)));
   const client::Variant allSystems;  // empty: every system
   const client::String pattern(L"*");
@@ -61,7 +42,7 @@ BENCHMARK(BM_ScaleReadAllByPattern)->Apply(Sizes);
 
 void BM_ScaleStatus10k(benchmark::State& state) {
   const auto size = static_cast<std::uint32_t>(state.range(0));
-  ScaleClient client;
+  SourceClient client;
   InstallPlant(size);
   const client::Variant items = client::RefItems(ConnectionRefs(std::min(size, kItems)));
   for (auto _ : state) client.Run([&] { client.source->GetConnectionStatus(items.Get(), &client.callback); });
@@ -69,7 +50,7 @@ void BM_ScaleStatus10k(benchmark::State& state) {
 BENCHMARK(BM_ScaleStatus10k)->Apply(Sizes);
 
 void BM_ScaleParams10kKeys(benchmark::State& state) {
-  ScaleClient client;  // first: the session installs a plant of its own when it starts
+  SourceClient client;  // first: the session installs a plant of its own when it starts
   InstallPlant(static_cast<std::uint32_t>(state.range(0)));
   std::vector<std::wstring> keys;
   std::vector<std::wstring> values;
@@ -90,7 +71,7 @@ BENCHMARK(BM_ScaleParams10kKeys)->Apply(Sizes);
 
 void BM_ScaleSubscription10k(benchmark::State& state) {
   const auto size = static_cast<std::uint32_t>(state.range(0));
-  ScaleClient client;
+  SourceClient client;
   InstallPlant(size);
   const std::uint32_t count = std::min(size, kItems);
   const client::Variant items = client::RefItems(ConnectionRefs(count));

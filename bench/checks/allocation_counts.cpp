@@ -24,23 +24,13 @@ namespace {
 
 constexpr const char* kModule = "vcs_connection_source";
 
-struct Client {
-  Client() : callback(window), source(bench::ModuleSession::Instance().NewSource()) {}
-  ~Client() {
-    source->Release();
-    callback.Release();
-  }
-  // One request, over when the module has let go of the callback and the runtime is idle.
+// One request, over when the module has let go of the callback and the runtime is idle.
+struct Client : bench::SourceClient {
   void Run(const std::function<void()>& request) {
-    window.Acquire(1);
-    request();
-    window.WaitIdle();
-    while (callback.References() > 1) std::this_thread::yield();
+    SourceClient::Run(request);
+    WaitForCallbackRelease();
     sim::SimRuntime::Instance().WaitIdle();
   }
-  bench::ClientWindow window;
-  bench::WindowCallback callback;
-  HmiGfx::IConnectionSource* source;
 };
 
 // Allocations per layer of count runs of request, after a few runs that warm up.
