@@ -3,6 +3,7 @@
 // interactive shell, or a script of verbs (run FILE).
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -233,6 +234,10 @@ bool JsonRequested(int argc, char** argv) {
 }
 
 int Main(int argc, char** argv) {
+  // The terminal's characters are read as the environment's locale says (UTF-8 names are
+  // typed and edited as characters). Only the character type: numbers keep their "." in any
+  // language.
+  std::setlocale(LC_CTYPE, "");
   HostOptions options;
   CLI::App app{"vcs-host: the connection source on a simulated runtime, played by a graphics client"};
   app.fallthrough();  // the options may come before or after the mode

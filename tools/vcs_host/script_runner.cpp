@@ -141,7 +141,12 @@ int RunInteractiveShell(HostSession& session, HostOutput& output, LineEditor& ed
     const LineEditor::Result result = editor.ReadLine("vcs> ", &line);
     output.Divert({});
     if (result == LineEditor::Result::kEnd) break;
-    if (result == LineEditor::Result::kLine && line.size() <= kMaxLineBytes) runner.Run(0, line, false);
+    if (result != LineEditor::Result::kLine) continue;
+    if (line.size() > kMaxLineBytes) {
+      output.Error("error: the line is longer than " + std::to_string(kMaxLineBytes) + " bytes; nothing was carried out");
+      continue;
+    }
+    runner.Run(0, line, false);
   }
   return 0;
 }
