@@ -49,6 +49,17 @@ constexpr std::chrono::milliseconds kStillWaitingAfter{500};
 
 bool IsFailure(std::uint32_t code) { return CF_FAILED(code); }
 
+// A request that succeeded as a whole may carry failures in its rows (a name not found, an
+// unknown parameter key): the first of them, named by its name or else its REF.
+std::optional<HostSession::Failure> FailedRow(const Completion& completion) {
+  for (const CompletionRow& row : completion.rows) {
+    if (!row.code || !IsFailure(*row.code)) continue;
+    const std::string name = row.name && !row.name->empty() ? *row.name : row.ref ? RefText(*row.ref) : "(no name)";
+    return HostSession::Failure{*row.code, name};
+  }
+  return std::nullopt;
+}
+
 std::string FaultDescription(const FaultRequest& request) {
   const sim::Fault fault = ToSimFault(request);
   const std::string parts = std::to_string(fault.parts) + " parts";
@@ -140,7 +151,11 @@ void HostSession::Finish(const std::string& operation, std::uint32_t returned,
   }
   last_ = Outcome{operation, returned, completions};
   const std::uint32_t final = IsFailure(returned) || completions.empty() ? returned : completions.back().resultCode;
-  if (IsFailure(final)) requestFailure_ = final;
+  if (IsFailure(final)) {
+    requestFailure_ = Failure{final, {}};
+  } else if (!completions.empty()) {
+    requestFailure_ = FailedRow(completions.back());
+  }
   if (asked.items > 0 && !completions.empty() && completions.back().rows.size() < asked.items) {
     const std::size_t rows = completions.back().rows.size();
     output_.Text("note: " + std::to_string(asked.items) + " item(s) asked for, " + std::to_string(rows) +
@@ -347,7 +362,7 @@ bool HostSession::Subscribe(const Verb& verb, std::string* error) {
   SettleTimeOut();
   output_.CallResult("subscribe", returned);
   last_ = Outcome{"subscribe", returned, inbox->Completions()};
-  if (IsFailure(returned)) requestFailure_ = returned;
+  if (IsFailure(returned)) requestFailure_ = Failure{returned, {}};
   NoteFaultsPlayed();
   if (subscription_ == nullptr) EndSubscription();
   if (subscription_ != nullptr) output_.Note("subscribe: notifications follow as they come");
@@ -368,7 +383,7 @@ bool HostSession::ChangeSubscription(const Verb& verb, std::string* error) {
   SettleTimeOut();
   output_.CallResult(verb.word, returned);
   last_ = Outcome{verb.word, returned, {}};
-  if (IsFailure(returned)) requestFailure_ = returned;
+  if (IsFailure(returned)) requestFailure_ = Failure{returned, {}};
   NoteFaultsPlayed();
   return true;
 }
@@ -382,7 +397,7 @@ bool HostSession::Unsubscribe(std::string* error) {
   const CFRESULT returned = subscription_->Unsubscribe();
   output_.CallResult("unsubscribe", returned);
   last_ = Outcome{"unsubscribe", returned, {}};
-  if (IsFailure(returned)) requestFailure_ = returned;
+  if (IsFailure(returned)) requestFailure_ = Failure{returned, {}};
   NoteFaultsPlayed();
   EndSubscription();
   return true;
