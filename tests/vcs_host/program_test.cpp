@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -308,11 +309,27 @@ TEST_F(ProgramTest, VersionAndOptionsAfterTheMode) {
 
 TEST_F(ProgramTest, JsonFieldsKeepOneTypeAndCarryTimes) {
   const fs::path script = Write("s.vcs", "read PLANT1::PRESS_PLC PLANT1::QUALITY_CAMERA\nsubscribe PLANT1::PRESS_PLC\n"
-                                         "disable PLANT1::PRESS_PLC\nwait 100\n");
+                                         "disable PLANT1::PRESS_PLC\nwait 100\nstatus 1.20.999.0.0.0\nexpect S_OK\n");
   const HostRun run = Host("--json --flap-period 0 run " + script.string());
   ASSERT_EQ(run.status, 0) << run.err;
   bool read = false;
   bool notified = false;
+  // Every event has its time; a call and what answers it carry the same request number and
+  // the line of the script that made it.
+  std::map<int, int> lineOfRequest;
+  std::map<std::string, int> lineOfOperation;
+  for (const Json& event : run.Events()) {
+    EXPECT_TRUE(event["time"].is_string()) << event;
+    if (event["event"] == "call") lineOfRequest[event["request"].get<int>()] = event["line"].get<int>();
+    if (event["event"] != "completion" && event["event"] != "notification") continue;
+    ASSERT_TRUE(lineOfRequest.count(event["request"].get<int>())) << event;
+    EXPECT_EQ(event["line"], lineOfRequest[event["request"].get<int>()]) << event;
+    lineOfOperation[event["operation"].get<std::string>()] = event["line"].get<int>();
+  }
+  EXPECT_EQ(lineOfOperation, (std::map<std::string, int>{{"read", 1}, {"subscribe", 2}, {"disable", 3}, {"status", 5}}));
+  const Json status = run.Events()[run.Events().size() - 1];
+  ASSERT_EQ(status["operation"], "status") << status;
+  EXPECT_TRUE(status["rows"][0]["name"].is_null()) << status;  // the runtime gave no name back
   for (const Json& event : run.Events()) {
     if (event["event"] == "notification") {
       notified = true;

@@ -90,6 +90,12 @@ HostSession::~HostSession() {
   for (const Unfinished& request : unfinished_) request.release();
 }
 
+RequestInbox::Tag HostSession::BeginRequest() {
+  const RequestInbox::Tag tag{++requests_, output_.Line()};
+  output_.SetRequest(tag.request);
+  return tag;
+}
+
 bool HostSession::Stuck() const {
   return std::any_of(unfinished_.begin(), unfinished_.end(),
                      [](const Unfinished& request) { return request.references() > 1; });
@@ -122,7 +128,7 @@ std::string HostSession::AwaitEnd(RequestInbox& inbox, const std::function<bool(
 template <class Callback, class Call>
 bool HostSession::Request(const std::string& operation, Call call, std::string* error, Asked asked) {
   requestMark_ = JournalMark();
-  auto inbox = std::make_shared<RequestInbox>();
+  auto inbox = std::make_shared<RequestInbox>(nullptr, true, BeginRequest());
   Callback* callback = new Callback(inbox, operation, caller_);
   const CFRESULT returned = call(callback);
   const std::string problem = AwaitEnd(*inbox, [callback] { return callback->References() == 1; }, operation);
@@ -354,7 +360,7 @@ bool HostSession::Subscribe(const Verb& verb, std::string* error) {
   // The output outlives the session and the subscription (the runtime drops it at the end).
   HostOutput& output = output_;
   auto inbox = std::make_shared<RequestInbox>(
-      [&output](const Completion& completion) { output.Completion(completion); }, false);
+      [&output](const Completion& completion) { output.Completion(completion); }, false, BeginRequest());
   notifications_ = new NotificationCallback(inbox, "subscribe", caller_);
   requestMark_ = JournalMark();
   const CFRESULT returned = source_->Subscribe(array.get(), notifications_, &subscription_);
@@ -379,6 +385,7 @@ bool HostSession::ChangeSubscription(const Verb& verb, std::string* error) {
   if (!PrepareTimeOut(WaitsFor(items, {}), &items, error)) return false;
   const OwnedVariant array = MakeSrefArray(items);
   requestMark_ = JournalMark();
+  BeginRequest();
   const CFRESULT returned = add ? subscription_->AddItems(array.get()) : subscription_->RemoveItems(array.get());
   SettleTimeOut();
   output_.CallResult(verb.word, returned);
@@ -394,6 +401,7 @@ bool HostSession::Unsubscribe(std::string* error) {
     return false;
   }
   requestMark_ = JournalMark();
+  BeginRequest();
   const CFRESULT returned = subscription_->Unsubscribe();
   output_.CallResult("unsubscribe", returned);
   last_ = Outcome{"unsubscribe", returned, {}};

@@ -106,6 +106,8 @@ class HostSession {
   // made the faulted call.
   void SettleTimeOut();
   void EndSubscription();
+  // Numbers the request about to be made; what it prints, and its completions, carry it.
+  RequestInbox::Tag BeginRequest();
 
   struct Armed {
     sim::Operation operation;
@@ -129,6 +131,7 @@ class HostSession {
   std::map<sim::Operation, Scheduled> scheduled_;
   std::vector<Unfinished> unfinished_;
   std::optional<Failure> requestFailure_;
+  std::uint64_t requests_ = 0;  // requests made so far
   std::uint64_t requestMark_ = 0;  // the journal's sequence number when the last request began
   Outcome last_;
   bool quit_ = false;

@@ -31,6 +31,7 @@ class LineRunner {
   // false when this line, or the request before it, failed (reported already); when the run
   // stops at failures, a verb after an unchecked failed request is not carried out.
   bool Run(int number, const std::string& line, bool echo) {
+    output_.SetLine(number);
     const ParsedLine parsed = ParseVerbLine(line);
     if (!parsed.verb) return parsed.error.empty() || Report(number, parsed.error);
     bool ok = true;
@@ -39,6 +40,7 @@ class LineRunner {
       if (!ok && rules_.stopAtFailure) return false;
     }
     unchecked_.reset();
+    output_.SetLine(number);  // after the report of an earlier line's failure
     if (echo) output_.Command(line);
     std::string error;
     if (!session_.Execute(*parsed.verb, &error) && error.empty()) error = parsed.verb->word + ": failed";
@@ -71,6 +73,7 @@ class LineRunner {
   }
 
   bool Report(int number, const std::string& error) {
+    output_.SetLine(number);
     output_.Error(source_.empty() ? "error: " + error : source_ + ":" + std::to_string(number) + ": " + error);
     return false;
   }
