@@ -401,6 +401,26 @@ TEST_F(ProgramTest, APlantFileIsHonouredByPrintPlantAndTheTour) {
   EXPECT_EQ(tour.out, "");
 }
 
+// The man page is what a user reads without the sources: no path of the machine that built it,
+// and what a user looks up there.
+TEST_F(ProgramTest, ManPageListsWhatUsersLookUpAndNoBuildPath) {
+#ifndef VCS_MAN_PAGE
+  GTEST_SKIP() << "no man page in this build (help2man missing)";
+#else
+  const std::string page = ReadAll(VCS_MAN_PAGE);
+  ASSERT_FALSE(page.empty());
+  const std::string paths = VCS_BUILD_PATHS;  // "SOURCE|BUILD"
+  const std::vector<std::string> buildPaths = {paths.substr(0, paths.find('|')), paths.substr(paths.find('|') + 1)};
+  for (const std::string& path : buildPaths) {
+    EXPECT_EQ(page.find(path), std::string::npos) << path;
+  }
+  for (const std::string shown : {"\\-\\-keep\\-going", "VCS_WAIT_LIMIT_MS", "VCS_MODULE", ".SH \"EXIT STATUS\"",
+                                   ".SH FILES", "vcs-host/history", "subscribe ITEM", "expect CODE", "fault OPERATION"}) {
+    EXPECT_NE(page.find(shown), std::string::npos) << shown;
+  }
+#endif
+}
+
 TEST_F(ProgramTest, WithoutAModeTheProgramSaysHowToUseIt) {
   const HostRun run = Host("");
   EXPECT_EQ(run.status, 2);

@@ -196,19 +196,13 @@ std::string VersionText(const HostOptions& options) {
          (id.empty() ? " (no build id: the file is missing or has none)" : " (build id " + id + ")") + "\n";
 }
 
-// After the options in --help (and so in the man page): the verbs, the exit status and the
-// files the program reads.
+// After the options in --help (and so in the man page): the verbs and the exit status.
 std::string FooterText() {
   return HelpText("") +
          "\nOptions go before or after the mode.\n"
-         "Exit status: 0 all ran; 1 a line failed (a verb, a request or a row of its answer that ended with a "
+         "Exit status: 0 all ran; 1 a line failed (a verb, or a request or a row of its answer that ended with a "
          "failure code, unless an expect on the next line checks it), or the module could not be loaded; 2 a usage "
-         "error, or a plant file or script that cannot be used.\n"
-         "Files: the plant file (--plant), the script (run FILE), the plug-in (--module or VCS_MODULE), the shell's "
-         "history ($XDG_STATE_HOME/vcs-host/history, else ~/.local/state/vcs-host/history) and ~/.editrc.\n"
-         "Environment: VCS_MODULE, VCS_TRACE (as --trace), VCS_WAIT_LIMIT_MS (the module's limit on each wait for "
-         "the runtime, in ms; unset or 0: none), XDG_STATE_HOME, and the locale (LC_ALL, LC_CTYPE, LANG) for the "
-         "characters typed.";
+         "error, or a plant file or script that cannot be used or read.";
 }
 
 // The names a mistyped option or mode may have meant.
@@ -259,7 +253,8 @@ int Main(int argc, char** argv) {
   // language.
   std::setlocale(LC_CTYPE, "");
   HostOptions options;
-  CLI::App app{"vcs-host: the connection source on a simulated runtime, played by a graphics client"};
+  // Named, so that help (and the man page made from it) shows no path of the build.
+  CLI::App app{"vcs-host: the connection source on a simulated runtime, played by a graphics client", "vcs-host"};
   app.fallthrough();  // the options may come before or after the mode
   app.get_formatter()->label("SUBCOMMAND", "MODE");
   app.footer(FooterText());
