@@ -119,9 +119,10 @@ class TerminalLineEditor final : public LineEditor {
     el_set(editline_, EL_PROMPT, &TerminalLineEditor::Prompt);
     el_set(editline_, EL_HIST, history, history_);
     el_set(editline_, EL_GETCFN, &TerminalLineEditor::NextCharacter);
-    el_set(editline_, EL_ADDFN, "vcs-complete", "complete the word before the cursor", &TerminalLineEditor::Complete);
+    // Wide names: the narrow call keeps wide copies of them that the editor never frees.
+    el_wset(editline_, EL_ADDFN, L"vcs-complete", L"complete the word before the cursor", &TerminalLineEditor::Complete);
     el_set(editline_, EL_BIND, "^I", "vcs-complete", nullptr);
-    el_set(editline_, EL_ADDFN, "vcs-cancel", "cancel the line", &TerminalLineEditor::CancelLine);
+    el_wset(editline_, EL_ADDFN, L"vcs-cancel", L"cancel the line", &TerminalLineEditor::CancelLine);
     el_set(editline_, EL_BIND, "^C", "vcs-cancel", nullptr);
     el_set(editline_, EL_BIND, "^R", "em-inc-search-prev", nullptr);
     el_source(editline_, nullptr);  // the person's own ~/.editrc, if any
