@@ -45,7 +45,8 @@ volatile sig_atomic_t g_resized = 0;  // set by the handler of SIGWINCH
 constexpr char kCtrlC = 0x03;
 constexpr unsigned char kEditorError = CC_ERROR;
 
-// Multibyte text as the locale encodes it; a byte it cannot decode stands for itself.
+// Multibyte text as the locale encodes it; a byte it cannot decode stands for itself (as in
+// NarrowOf and DecodePending).
 std::wstring WideOf(const std::string& text) {
   std::wstring wide;
   std::mbstate_t state{};
@@ -71,7 +72,9 @@ std::string NarrowOf(const wchar_t* begin, const wchar_t* end) {
   for (const wchar_t* c = begin; c != end; ++c) {
     const std::size_t made = std::wcrtomb(bytes, *c, &state);
     if (made == static_cast<std::size_t>(-1)) {
-      text += '?';
+      // A byte the locale could not decode came in as itself (see DecodePending) and goes
+      // back out so; anything else cannot be written in this locale.
+      text += *c < 0x100 ? static_cast<char>(*c) : '?';
       state = {};
     } else {
       text.append(bytes, made);
