@@ -75,31 +75,24 @@ void ForEachObject(const std::vector<CCfPtr<Hmi::INameObjectList>>& lists, TVisi
 CConnectionSourceBroker::CConnectionSourceBroker() {
   ReadWaitLimitFromEnvironment();
   thread_.Start(L"ConnectionTread");
-  LearnWorkerThread();
 }
 
-// Every request accepted before the last component went still runs and completes; only
-// then does the worker stop, before the resolver and the cookie set go.
+// Runs on a module thread (see Release). Every request accepted before the last component
+// went still runs and completes; only then does the worker stop, before the resolver and the
+// cookie set go.
 CConnectionSourceBroker::~CConnectionSourceBroker() {
   thread_.Drain();
   thread_.Stop(true);
 }
 
-// The callable keeps the broker's address only: the broker waits for its worker before it goes.
-void CConnectionSourceBroker::LearnWorkerThread() {
-  thread_.Post(NewObject<HmiShd::CThreadCommandLambda>([this] { workerId_.store(std::this_thread::get_id()); }));
-}
-
 std::uint32_t CConnectionSourceBroker::AddRef() { return count_.Increment(); }
 
+// The releasing thread may be the worker, a runtime thread the queued requests wait for, or a
+// client thread inside a callback that the worker waits for: none of them may wait for the end.
 std::uint32_t CConnectionSourceBroker::Release() {
   const std::uint32_t remaining = count_.Decrement();
   if (remaining != 0) return remaining;
-  if (workerId_.load() == std::this_thread::get_id()) {
-    RunInBackground([this] { delete this; });
-  } else {
-    delete this;
-  }
+  RunInBackground([this] { delete this; });
   return 0;
 }
 

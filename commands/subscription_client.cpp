@@ -9,17 +9,27 @@ bool Holds(const std::vector<std::thread::id>& ids, std::thread::id id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+// Deliveries of any subscription that the calling thread is inside now.
+thread_local int tDeliveriesInside = 0;
+
 }  // namespace
+
+CSubscriptionClient::InsideDelivery::InsideDelivery() { ++tDeliveriesInside; }
+CSubscriptionClient::InsideDelivery::~InsideDelivery() { --tDeliveriesInside; }
+bool CSubscriptionClient::InsideDelivery::OnThisThread() { return tDeliveriesInside != 0; }
 
 // The callback is released outside the lock: its Release may run any client code. A thread
 // that detaches from inside a delivery counts as detaching while it waits, so that two
-// deliveries that both end the subscription do not wait for each other.
+// deliveries that both end the subscription do not wait for each other. A thread inside a
+// delivery of another subscription does not wait at all: that delivery's thread may be
+// waiting for it in turn (two handles released inside each other's notification).
 void CSubscriptionClient::Detach() {
   NotificationCallbackChannel released;
   {
     std::unique_lock<std::mutex> lock(mutex_);
     detached_ = true;
     released = std::move(channel_);
+    if (InsideDelivery::OnThisThread() && !Holds(inside_, std::this_thread::get_id())) return;
     const std::thread::id self = std::this_thread::get_id();
     const bool fromInside = Holds(inside_, self);
     if (fromInside) {

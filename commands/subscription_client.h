@@ -40,6 +40,7 @@ class CSubscriptionClient {
         channel = channel_;
         inside_.push_back(std::this_thread::get_id());
       }
+      const InsideDelivery inside;
       std::forward<TDeliver>(deliver)(static_cast<const NotificationCallbackChannel&>(channel));
     }  // the delivery's reference goes before the delivery counts as finished
     Leave();
@@ -55,6 +56,13 @@ class CSubscriptionClient {
   void Detach();
 
  private:
+  // Marks the calling thread as inside a delivery for its scope.
+  struct InsideDelivery {
+    InsideDelivery();
+    ~InsideDelivery();
+    static bool OnThisThread();
+  };
+
   void Leave();
   // Whether a thread other than the calling one is inside a delivery. Requires mutex_.
   bool OthersInside() const;

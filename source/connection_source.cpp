@@ -87,9 +87,9 @@ void CConnectionSource::DetachFromBroker() {
     CConnectionSourceBroker*& slot = BrokerSlot();
     if (slot == broker_) slot = nullptr;
   }
-  // The last reference goes outside the lock: the broker then finishes the requests queued
-  // for it and waits for its worker, while other threads (its worker's callbacks among them)
-  // go on making, using and releasing components.
+  // The last reference goes outside the lock and returns at once: a module thread ends the
+  // broker (its queued requests, its worker), while other threads (its worker's callbacks
+  // among them) go on making, using and releasing components, with a new broker.
   broker_->Release();
 }
 
