@@ -270,12 +270,12 @@ CFRESULT CConnectionSourceBroker::Subscribe(std::uint32_t lClientCookie, CFVARIA
   if (!CheckClient(kSubscribe, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
   const CCfPtr<CConnectionStatusSubscribeCommand> command(
       NewObject<CConnectionStatusSubscribeCommand>(ItemIDArray, pNotificationCB));
-  if (!command) return CF_R_OUT_OF_MEMORY;
+  if (!command || command->Life() == nullptr) return CF_R_OUT_OF_MEMORY;
   // The handle is made first, so that a subscription the runtime has confirmed can always be
   // handed out: one that cannot be made ends the request before anything has happened.
   CCfPtr<CConnectionSubscriptionControl> handle;
   if (ppSubscription != nullptr) {
-    handle = NewObject<CConnectionSubscriptionControl>(nullptr, command.get());
+    handle = NewObject<CConnectionSubscriptionControl>(CCfPtr<CSubscriptionLife>(command->Life()));
     if (!handle) return CF_R_OUT_OF_MEMORY;
   }
   command->Execute();

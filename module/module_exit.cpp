@@ -8,7 +8,7 @@
 #include "module/background_work.h"
 #include "module/wait_limit.h"
 #include "replies/live_sinks.h"
-#include "source/open_subscriptions.h"
+#include "commands/subscription_life.h"
 #include "tracing/trace.h"
 
 namespace HmiGfx {

@@ -1,6 +1,5 @@
 #include "threading/thread.h"
 
-#include <cassert>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -10,7 +9,7 @@
 #include "module/allocation.h"
 #include "threading/thread_command.h"
 #include "threading/thread_command_lambda.h"
-#include "tracing/trace.h"
+#include "module/wait_rule.h"
 #include "values/cf_string.h"
 
 namespace HmiShd {
@@ -91,13 +90,7 @@ CFRESULT CThread::Start(const wchar_t* name) {
   return result;
 }
 
-bool CThread::CheckNotOnWorker(const char* what) const {
-  if (!OnWorker()) return true;
-  assert(!"a wait for the worker on the worker itself");
-  HmiGfx::Tracing::WriteLevel(HmiGfx::Tracing::kLevelFailure, "%1: called on the worker, which would wait for itself; not waited",
-                              HmiGfx::Tracing::Arg::Text(what));
-  return false;
-}
+bool CThread::CheckNotOnWorker(const char* what) const { return HmiGfx::MayWait(OnWorker(), what); }
 
 bool CThread::Drain() {
   if (!threadObject_ || !started_) return true;
