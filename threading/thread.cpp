@@ -36,6 +36,17 @@ class CDrainSignal {
   bool passed_ = false;  // guarded by mutex_
 };
 
+namespace {
+thread_local bool tOnWorker = false;
+}  // namespace
+
+bool OnAnyWorker() { return tOnWorker; }
+
+void CThread::CWorkerIdentity::Execute() {
+  tOnWorker = true;
+  id_.store(std::this_thread::get_id());
+}
+
 CThread::CThread() : CThread(CLSID_CfThreadObject) {}
 
 // The creation's result is not needed: a failed creation leaves the field null.

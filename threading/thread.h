@@ -18,6 +18,9 @@ namespace HmiShd {
 
 class CDrainSignal;
 
+// Whether the calling thread is the worker of any handle (once it has run its first command).
+bool OnAnyWorker();
+
 class CThread {
  public:
   CThread();
@@ -67,7 +70,7 @@ class CThread {
     ~CWorkerIdentity() override = default;
     std::uint32_t AddRef() override { return count_.Increment(); }
     std::uint32_t Release() override { return count_.Decrement(); }  // never deletes
-    void Execute() override { id_.store(std::this_thread::get_id()); }
+    void Execute() override;
 
    private:
     std::atomic<std::thread::id>& id_;
