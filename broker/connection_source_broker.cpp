@@ -99,7 +99,7 @@ std::uint32_t CConnectionSourceBroker::Release() {
 std::uint32_t CConnectionSourceBroker::RegisterClient() {
   std::uint32_t cookie = 0;
   {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    CLockGuard guard(lock_);
     cookie = nextCookie_++;
     cookies_.insert(cookie);
   }
@@ -110,7 +110,7 @@ std::uint32_t CConnectionSourceBroker::RegisterClient() {
 
 void CConnectionSourceBroker::UnregisterClient(std::uint32_t lClientCookie) {
   {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    CLockGuard guard(lock_);
     cookies_.erase(lClientCookie);
   }
   Tracing::WriteLevel(Tracing::kLevelInfo, "%1:Client unregistered with cookie: %2",
@@ -120,7 +120,7 @@ void CConnectionSourceBroker::UnregisterClient(std::uint32_t lClientCookie) {
 bool CConnectionSourceBroker::IsClientValid(std::uint32_t lClientCookie) {
   bool found = false;
   {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    CLockGuard guard(lock_);
     found = cookies_.count(lClientCookie) != 0;
   }
   if (!found) {

@@ -15,6 +15,7 @@
 
 #include "host/cf_connection_source.h"
 #include "module/atomic_ref_count.h"
+#include "module/thread_annotations.h"
 #include "resolution/vant_helper.h"
 #include "threading/thread.h"
 
@@ -93,10 +94,10 @@ class CConnectionSourceBroker {
                              NamesMap& names, UnresolvedNamesMap& unresolvedSystems, DynVar& identifiers);
   static bool EndWithFailure(IConnectionReadReply* pReadCB, CFRESULT code);
 
-  std::recursive_mutex lock_;  // guards nextCookie_ and cookies_
+  CRecursiveMutex lock_;
   CCfAtomicRefCount count_;
-  std::uint32_t nextCookie_ = 0;
-  std::set<std::uint32_t> cookies_;
+  std::uint32_t nextCookie_ VCS_GUARDED_BY(lock_) = 0;
+  std::set<std::uint32_t> cookies_ VCS_GUARDED_BY(lock_);
   CVantHelper resolver_;
   HmiShd::CThread thread_;  // last: it goes first, after the destructor has stopped it
 };

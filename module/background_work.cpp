@@ -28,8 +28,16 @@ class CModuleThreads {
   // At unload, after an exit that reported work still running: that work is left to finish
   // on its own rather than hang the host's unload.
   ~CModuleThreads() {
-    for (CModuleThread& entry : threads_) {
-      if (entry.thread.joinable()) entry.ended ? entry.thread.join() : entry.thread.detach();
+    std::list<CModuleThread> ended;
+    std::list<CModuleThread> running;
+    {
+      CLockGuard lock(mutex_);
+      ended = TakeEnded();
+      running.swap(threads_);
+    }
+    Join(ended);
+    for (CModuleThread& entry : running) {
+      if (entry.thread.joinable()) entry.thread.detach();
     }
   }
 
@@ -48,7 +56,7 @@ class CModuleThreads {
   bool Wait(std::chrono::milliseconds limit) {
     CUniqueLock lock(mutex_);
     // Work that no thread could be started for is run here, on the exit's own thread.
-    if (!queue_.empty() && !AnyRunning() && !StartThread()) RunQueuedHere(lock);
+    if (!queue_.empty() && !AnyRunning() && !StartThread()) RunQueuedHere();
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (unfinished_ != 0 && changed_.wait_until(lock, deadline) != std::cv_status::timeout) {
     }
@@ -78,22 +86,23 @@ class CModuleThreads {
   void Work(CModuleThread& self) {
     tOnModuleThread = true;
     CUniqueLock lock(mutex_);
-    while (!queue_.empty()) RunFirst(lock);
+    while (!queue_.empty()) RunFirst();
     self.ended = true;
     changed_.notify_all();
   }
 
-  void RunQueuedHere(CUniqueLock& lock) VCS_REQUIRES(mutex_) {
-    while (!queue_.empty()) RunFirst(lock);
+  void RunQueuedHere() VCS_REQUIRES(mutex_) {
+    while (!queue_.empty()) RunFirst();
   }
 
-  void RunFirst(CUniqueLock& lock) VCS_REQUIRES(mutex_) {
+  // Lets the mutex go for the work and takes it again.
+  void RunFirst() VCS_REQUIRES(mutex_) {
     std::function<void()> work = std::move(queue_.front());
     queue_.pop_front();
-    lock.unlock();
+    mutex_.unlock();
     work();
     work = nullptr;
-    lock.lock();
+    mutex_.lock();
     --unfinished_;
     changed_.notify_all();
   }

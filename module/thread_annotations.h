@@ -20,6 +20,7 @@
 #define VCS_EXCLUDES(...) VCS_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
 #define VCS_ACQUIRE(...) VCS_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
 #define VCS_RELEASE(...) VCS_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
+#define VCS_TRY_ACQUIRE(...) VCS_THREAD_ANNOTATION(try_acquire_capability(__VA_ARGS__))
 #define VCS_RETURN_CAPABILITY(mutex) VCS_THREAD_ANNOTATION(lock_returned(mutex))
 
 namespace HmiGfx {
@@ -33,6 +34,7 @@ class VCS_CAPABILITY("mutex") CBasicMutex {
 
   void lock() VCS_ACQUIRE() { mutex_.lock(); }
   void unlock() VCS_RELEASE() { mutex_.unlock(); }
+  bool try_lock() VCS_TRY_ACQUIRE(true) { return mutex_.try_lock(); }
 
  private:
   TMutex mutex_;

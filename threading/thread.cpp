@@ -9,6 +9,7 @@
 #include "module/allocation.h"
 #include "threading/thread_command.h"
 #include "threading/thread_command_lambda.h"
+#include "module/thread_annotations.h"
 #include "module/wait_rule.h"
 #include "values/cf_string.h"
 
@@ -20,20 +21,20 @@ class CDrainSignal {
  public:
   void Pass() {
     {
-      std::lock_guard<std::mutex> guard(mutex_);
+      HmiGfx::CLockGuard guard(mutex_);
       passed_ = true;
     }
     passed_changed_.notify_all();
   }
   void Wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    passed_changed_.wait(lock, [this] { return passed_; });
+    HmiGfx::CUniqueLock lock(mutex_);
+    while (!passed_) passed_changed_.wait(lock);
   }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable passed_changed_;
-  bool passed_ = false;  // guarded by mutex_
+  HmiGfx::CMutex mutex_;
+  std::condition_variable_any passed_changed_;
+  bool passed_ VCS_GUARDED_BY(mutex_) = false;
 };
 
 namespace {

@@ -52,7 +52,7 @@ class ConcurrentClientsTest : public sim_test::SimRuntimeFixture {
   void TearDown() override {
     EXPECT_TRUE(Sim().WaitIdle());
     {
-      std::lock_guard<std::recursive_mutex> guard(HmiGfx::BrokerLock());
+      std::lock_guard guard(HmiGfx::BrokerLock());
       EXPECT_EQ(HmiGfx::BrokerSlot(), nullptr) << "the broker outlived the last component";
     }
     EXPECT_TRUE(sim_test::WaitUntil([] { return cf_core_standin::LiveThreadObjects() == 0; }));
