@@ -320,12 +320,12 @@ TEST_F(ProgramTest, JsonFieldsKeepOneTypeAndCarryTimes) {
   std::map<int, int> lineOfRequest;
   std::map<std::string, int> lineOfOperation;
   for (const Json& event : run.Events()) {
-    EXPECT_TRUE(event["time"].is_string()) << event;
-    if (event["event"] == "call") lineOfRequest[event["request"].get<int>()] = event["line"].get<int>();
+    EXPECT_TRUE(event.contains("time") && event["time"].is_string()) << event;
+    if (event["event"] == "call" && event.contains("request")) lineOfRequest[event["request"].get<int>()] = event["line"].get<int>();
   }
   for (const Json& event : run.Events()) {
     if (event["event"] != "completion" && event["event"] != "notification") continue;
-    ASSERT_TRUE(lineOfRequest.count(event["request"].get<int>())) << event;
+    ASSERT_TRUE(event.contains("request") && lineOfRequest.count(event["request"].get<int>())) << event;
     EXPECT_EQ(event["line"], lineOfRequest[event["request"].get<int>()]) << event;
     lineOfOperation[event["operation"].get<std::string>()] = event["line"].get<int>();
   }
