@@ -415,10 +415,12 @@ TEST_F(ProgramTest, ManPageListsWhatUsersLookUpAndNoBuildPath) {
 #else
   const std::string page = ReadAll(VCS_MAN_PAGE);
   ASSERT_FALSE(page.empty());
+  std::string text = page;  // as it reads: roff writes "-" as "\-"
+  for (std::size_t at; (at = text.find("\\-")) != std::string::npos;) text.erase(at, 1);
   const std::string paths = VCS_BUILD_PATHS;  // "SOURCE|BUILD"
   const std::vector<std::string> buildPaths = {paths.substr(0, paths.find('|')), paths.substr(paths.find('|') + 1)};
   for (const std::string& path : buildPaths) {
-    EXPECT_EQ(page.find(path), std::string::npos) << path;
+    EXPECT_EQ(text.find(path), std::string::npos) << path;
   }
   for (const std::string shown : {"\\-\\-keep\\-going", "VCS_WAIT_LIMIT_MS", "VCS_MODULE", ".SH \"EXIT STATUS\"",
                                    ".SH FILES", "vcs-host/history", "subscribe ITEM", "expect CODE", "fault OPERATION"}) {
