@@ -131,10 +131,7 @@ bool Played(sim::Operation faulted, sim::Fault::Kind kind) {
   return false;
 }
 
-// The held-back list counts only while VCS_RELIABILITY_ALL is not 1.
 const HeldBackCase* HeldBack(const std::string& name) {
-  const char* all = std::getenv("VCS_RELIABILITY_ALL");
-  if (all != nullptr && std::string(all) == "1") return nullptr;
   for (const HeldBackCase& held : HeldBackCases()) {
     if (name == held.name) return &held;
   }

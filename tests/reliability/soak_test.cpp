@@ -172,7 +172,9 @@ TEST_F(ReliabilityTest, BoundedSoak) {
 }
 
 // Load, initialise, use, exit and unload, again and again, in one process: nothing of one
-// round may be left for the next.
+// round may be left for the next. Each round also opens a subscription and gives it up in
+// one of three ways: Unsubscribe and release, the handle dropped, or the component released
+// first and the handle dropped after it.
 TEST_F(ReliabilityTest, LoadInitUseExitUnloadAHundredTimes) {
   const client::FrameworkValues before = client::FrameworkValues::Now();
   for (int round = 0; round < 100; ++round) {
@@ -183,16 +185,39 @@ TEST_F(ReliabilityTest, LoadInitUseExitUnloadAHundredTimes) {
     HmiGfx::IConnectionSource* source = plugin.CreateSource();
     ASSERT_NE(source, nullptr);
     client::RecordingClient* client = client::RecordingClient::Create();
+    client::RecordingClient* subscriber = client::RecordingClient::Create();
+    HmiGfx::IConnectionSourceSubscription* handle = nullptr;
     {
       const client::Variant items = client::NameItems({L"PLANT1::PLC1", L"PLANT2::Scanner"});
       ASSERT_EQ(source->GetConnectionStatus(items.Get(), client->Status()), 0u);
+      ASSERT_EQ(source->Subscribe(items.Get(), subscriber->Notification(), &handle), 0u);
     }
+    ASSERT_NE(handle, nullptr);
     ASSERT_TRUE(client->WaitForCalls(1));
     EXPECT_EQ(client->Calls().at(0).Result(), 0u);
-    EXPECT_EQ(source->Release(), 0u);
+    ASSERT_TRUE(subscriber->WaitForCalls(1)) << "the subscription's first values";
+    EXPECT_EQ(Sim().Counts().activeSubscriptions, 1);
+    switch (round % 3) {
+      case 0:
+        EXPECT_EQ(handle->Unsubscribe(), 0u);
+        handle->Release();
+        EXPECT_EQ(source->Release(), 0u);
+        break;
+      case 1:
+        handle->Release();
+        EXPECT_EQ(source->Release(), 0u);
+        break;
+      default:
+        EXPECT_EQ(source->Release(), 0u);
+        handle->Release();
+        break;
+    }
     EXPECT_TRUE(client->WaitForReferences(1));
+    EXPECT_TRUE(subscriber->WaitForReferences(1)) << "the module let go of the subscription's callback";
     EXPECT_EQ(client->Release(), 0u);
+    EXPECT_EQ(subscriber->Release(), 0u);
     EXPECT_TRUE(Sim().WaitIdle());
+    EXPECT_EQ(Sim().Counts().activeSubscriptions, 0) << "the subscription was ended at the runtime";
     EXPECT_EQ(cf_core_standin::LiveThreadObjects(), 0u);
     EXPECT_EQ(plugin.Exit(), 0u);
   }
