@@ -100,10 +100,8 @@ CCfString CVantHelper::GetNameFromId(std::uint32_t kind, const CCfREF& ref) {
 // Runs without the lock; the caller has made sure the plug-in is held.
 CCfVariant CVantHelper::ResolveOne(ResolveOperation operation, std::uint32_t kind, CCfVariant input,
                                    CFVARTYPE targetType) {
-  std::vector<CCfVariant> values;
-  values.push_back(std::move(input));
   CCfPtr<ICfArrayVariant> request;
-  CreateArrayVariant(std::move(values), request.OutPtr());
+  CreateArrayVariantOf(std::move(input), request.OutPtr());
   CCfVariant value;
   if (!request) return value;
 
