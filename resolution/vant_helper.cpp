@@ -116,17 +116,34 @@ CCfVariant CVantHelper::ResolveOne(ResolveOperation operation, std::uint32_t kin
 
 CFRESULT CVantHelper::GetRefsFromSRefArray(std::uint32_t kind, const CFVARIANT* items, RefList& refs,
                                            UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames) {
+  return AddItems(kind, items, refs, unresolved, names, systemNames, ItemRefs::kCopy);
+}
+
+CFRESULT CVantHelper::TakeRefsFromSRefArray(std::uint32_t kind, const CFVARIANT& ownItems, RefList& refs,
+                                            UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames) {
+  return AddItems(kind, &ownItems, refs, unresolved, names, systemNames, ItemRefs::kTake);
+}
+
+CCfREF CVantHelper::ItemRef(SREF item, ItemRefs use) {
+  if (use == ItemRefs::kCopy) return CCfREF(item->ref);
+  CCfREF taken;
+  taken.Slot() = std::exchange(item->ref, nullptr);
+  return taken;
+}
+
+CFRESULT CVantHelper::AddItems(std::uint32_t kind, const CFVARIANT* items, RefList& refs,
+                               UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames, ItemRefs use) {
   if (items == nullptr || !IsSrefItems(*items)) return CF_R_INVALID_ARGUMENTS;
-  if (items->vt == CF_VT_SREF) return AddSingleItem(kind, items->srefVal, refs, unresolved, names, systemNames);
-  return AddArrayItems(kind, items->parray, refs, unresolved, names, systemNames);
+  if (items->vt == CF_VT_SREF) return AddSingleItem(kind, items->srefVal, refs, unresolved, names, systemNames, use);
+  return AddArrayItems(kind, items->parray, refs, unresolved, names, systemNames, use);
 }
 
 // A single name is looked up at once through the plug-in.
 CFRESULT CVantHelper::AddSingleItem(std::uint32_t kind, SREF item, RefList& refs, UnresolvedNamesMap& unresolved,
-                                    NamesMap& names, bool systemNames) {
+                                    NamesMap& names, bool systemNames, ItemRefs use) {
   if (item == nullptr) return CF_R_INVALID_ARGUMENTS;
   if (item->ref != nullptr) {
-    AddReferenceItem(kind, item->ref, refs, unresolved, names);
+    AddReferenceItem(kind, ItemRef(item, use), refs, unresolved, names);
     return CF_S_OK;
   }
   if (item->name == nullptr) return CF_R_INVALID_ARGUMENTS;
@@ -142,7 +159,7 @@ CFRESULT CVantHelper::AddSingleItem(std::uint32_t kind, SREF item, RefList& refs
 // are collected and looked up afterwards in one request to the name service. An element
 // with neither is skipped.
 CFRESULT CVantHelper::AddArrayItems(std::uint32_t kind, CFSAFEARRAY* items, RefList& refs,
-                                    UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames) {
+                                    UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames, ItemRefs use) {
   std::uint32_t count = 0;
   CfSafeArrayGetElementCount(items, &count);
   void* data = nullptr;
@@ -156,7 +173,7 @@ CFRESULT CVantHelper::AddArrayItems(std::uint32_t kind, CFSAFEARRAY* items, RefL
     const SREF item = elements[i];
     if (item == nullptr) continue;
     if (item->ref != nullptr) {
-      refs.emplace_back(item->ref);
+      refs.push_back(ItemRef(item, use));
       result = CF_S_OK;
     } else if (item->name != nullptr) {
       pending.push_back(PrepareName(CCfString::FromCFSTR(item->name), systemNames));
@@ -199,11 +216,11 @@ void CVantHelper::NameReferences(std::uint32_t kind, const RefList& refs, std::s
   }
 }
 
-void CVantHelper::AddReferenceItem(std::uint32_t kind, CFREF ref, RefList& refs, UnresolvedNamesMap& unresolved,
+void CVantHelper::AddReferenceItem(std::uint32_t kind, CCfREF ref, RefList& refs, UnresolvedNamesMap& unresolved,
                                    NamesMap& names) {
-  const CCfREF copy(ref);
-  refs.push_back(copy);
-  AddToMaps(copy, GetNameFromId(kind, copy), unresolved, names);
+  const CCfString name = GetNameFromId(kind, ref);
+  AddToMaps(ref, name, unresolved, names);
+  refs.push_back(std::move(ref));
 }
 
 // Blocks until the name service has answered. Every pending name that the answer does not

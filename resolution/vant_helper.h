@@ -51,6 +51,11 @@ class CVantHelper {
   // reference for each name that the answer did not give (recorded as unresolved).
   CFRESULT GetRefsFromSRefArray(std::uint32_t kind, const CFVARIANT* items, RefList& refs,
                                 UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames);
+  // The same for items that are the caller's own copy, which it does not read again: each
+  // reference is moved out of its SREF into refs instead of copied (the SREF keeps its name
+  // and is left without a reference). Items held by reference are refused, as above.
+  CFRESULT TakeRefsFromSRefArray(std::uint32_t kind, const CFVARIANT& ownItems, RefList& refs,
+                                 UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames);
 
   // Appends one UIntegerVar (the reference's first part) per system designation that names
   // a system. One that names none (a name not known, a null reference, a system id 0) adds
@@ -66,11 +71,17 @@ class CVantHelper {
   CCfVariant ResolveOne(ResolveOperation operation, std::uint32_t kind, CCfVariant input, CFVARTYPE targetType);
   bool AcquireSystemSource();
 
+  // Whether an item's reference is copied or moved out of the item.
+  enum class ItemRefs { kCopy, kTake };
+  static CCfREF ItemRef(SREF item, ItemRefs use);
+
+  CFRESULT AddItems(std::uint32_t kind, const CFVARIANT* items, RefList& refs, UnresolvedNamesMap& unresolved,
+                    NamesMap& names, bool systemNames, ItemRefs use);
   CFRESULT AddSingleItem(std::uint32_t kind, SREF item, RefList& refs, UnresolvedNamesMap& unresolved,
-                         NamesMap& names, bool systemNames);
+                         NamesMap& names, bool systemNames, ItemRefs use);
   CFRESULT AddArrayItems(std::uint32_t kind, CFSAFEARRAY* items, RefList& refs, UnresolvedNamesMap& unresolved,
-                         NamesMap& names, bool systemNames);
-  void AddReferenceItem(std::uint32_t kind, CFREF ref, RefList& refs, UnresolvedNamesMap& unresolved,
+                         NamesMap& names, bool systemNames, ItemRefs use);
+  void AddReferenceItem(std::uint32_t kind, CCfREF ref, RefList& refs, UnresolvedNamesMap& unresolved,
                         NamesMap& names);
   void NameReferences(std::uint32_t kind, const RefList& refs, std::size_t first, UnresolvedNamesMap& unresolved,
                       NamesMap& names);

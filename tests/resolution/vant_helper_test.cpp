@@ -11,6 +11,7 @@
 #include "platform/runtime/runtime_provider.h"
 #include "platform/system_source/system_source_control.h"
 #include "tests/resolution/vant_helper_fixture.h"
+#include "host/cf_core.h"
 #include "values/cf_safe_array.h"
 #include "values/cf_string.h"
 
@@ -96,6 +97,36 @@ TEST_F(VantHelperTest, TheReferencesOfAnArrayAreNamedTogetherAndAnUnknownOneGets
                                                          {kPlant1Plc1, IdParts(kPlant1Plc1)}}))
       << "each name belongs to its own reference, whatever the others give";
   EXPECT_TRUE(outcome.unresolved.empty());
+}
+
+// Taking the references out of the caller's own items resolves exactly as copying them does;
+// the items' SREFs are left with their names and without their references (else the REF would
+// be destroyed twice).
+TEST_F(VantHelperTest, TakingReferencesResolvesAsCopyingAndLeavesTheItemsWithoutThem) {
+  const auto items = [] {
+    return std::vector<CCfVariant>{
+        Single(RefItem(IdParts(kPlant2Scanner))),
+        ArrayOf({RefItem(IdParts(kPlant1Plc1)), NameItem(kPlant2Gateway), RefItem(IdParts(kPlant2Scanner))})};
+  };
+  const std::vector<CCfVariant> copied = items();
+  const std::vector<CCfVariant> taken = items();
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Outcome expected = Resolve(Helper(), kConnectionKind, copied[i], false);
+    const Outcome outcome = Take(Helper(), kConnectionKind, taken[i], false);
+    EXPECT_EQ(outcome.result, expected.result);
+    EXPECT_EQ(outcome.refs, expected.refs);
+    EXPECT_EQ(outcome.names, expected.names);
+    EXPECT_EQ(outcome.unresolved, expected.unresolved);
+  }
+  EXPECT_EQ(taken[0].Get().srefVal->ref, nullptr);
+  void* data = nullptr;
+  ASSERT_EQ(CfSafeArrayAccessData(taken[1].Get().parray, &data), CF_S_OK);
+  const auto* elements = static_cast<const SREF*>(data);
+  EXPECT_EQ(elements[0]->ref, nullptr);
+  EXPECT_NE(elements[1]->name, nullptr) << "a name item keeps its name";
+  EXPECT_EQ(elements[2]->ref, nullptr);
+  CfSafeArrayUnaccessData(taken[1].Get().parray);
 }
 
 TEST_F(VantHelperTest, BatchNamesTakeTheSystemNameFlagAndUnknownNamesAreUnresolvedEitherWay) {
