@@ -81,32 +81,54 @@ CCfREF CVantHelper::GetIdFromName(std::uint32_t kind, CCfString name) {
                                 "ValidateSystemSource()", "CCfREF()");
     return CCfREF();
   }
-  const CCfVariant id = ResolveOne(&ISystemSource::ResolveNames, kind, CCfVariant::String(name), CF_VT_REF);
+  CCfVariant input = CCfVariant::String(name);
+  const CCfVariant id = ResolveOne(&ISystemSource::ResolveNames, kind, input, CF_VT_REF);
   if (id.Type() != CF_VT_REF) return CCfREF();
   return CCfREF(id.Get().refVal);
 }
 
 CCfString CVantHelper::GetNameFromId(std::uint32_t kind, const CCfREF& ref) {
+  CCfREF copy(ref);
+  return NameOf(kind, copy);
+}
+
+// The request borrows ref's handle instead of a copy of it; ResolveOne gives it back.
+CCfString CVantHelper::NameOf(std::uint32_t kind, CCfREF& ref) {
   if (!ValidateSystemSource()) {
     Tracing::ReportPrecondition(TraceUnit::kVantHelper, "HmiGfx::CVantHelper::GetNameFromId",
                                 "ValidateSystemSource()", "CCfString()");
     return CCfString();
   }
-  CCfVariant name = ResolveOne(&ISystemSource::ResolveIds, kind, CCfVariant(ref), CF_VT_STRING);
+  CCfVariant input;
+  if (ref.Get() != nullptr) {
+    CFVARIANT* slot = input.Receive();
+    slot->refVal = ref.Detach();
+    slot->vt = CF_VT_REF;
+  }
+  CCfVariant name = ResolveOne(&ISystemSource::ResolveIds, kind, input, CF_VT_STRING);
+  if (input.Type() == CF_VT_REF) ref.Slot() = input.Detach().refVal;
   if (name.Type() != CF_VT_STRING) return CCfString();
   return CCfString::TakeFrom(std::move(name));
 }
 
-// Runs without the lock; the caller has made sure the plug-in is held.
-CCfVariant CVantHelper::ResolveOne(ResolveOperation operation, std::uint32_t kind, CCfVariant input,
+// Runs without the lock; the caller has made sure the plug-in is held. input goes into the
+// request and comes back when the plug-in has let the request go, as it should; were the
+// plug-in to keep it, input gets a copy and the request keeps its own.
+CCfVariant CVantHelper::ResolveOne(ResolveOperation operation, std::uint32_t kind, CCfVariant& input,
                                    CFVARTYPE targetType) {
-  CCfPtr<ICfArrayVariant> request;
-  CreateArrayVariantOf(std::move(input), request.OutPtr());
+  const auto request = CCfPtr<CfInternal::CCfArrayInterfaceImplVariant>::Adopt(CreateArrayVariantOf(std::move(input)));
   CCfVariant value;
   if (!request) return value;
 
   CCfPtr<ICfArrayVariant> answer;
   const CFRESULT result = (systemSource_.get()->*operation)(kind, request.get(), answer.OutPtr());
+  if (request->AddRef() == 2) {
+    input = request->TakeLast(0);
+  } else {
+    const CFVARIANT* kept = nullptr;
+    if (CF_SUCCEEDED(request->GetAtPtr(0, &kept))) input = CCfVariant(*kept);
+  }
+  request->Release();
   if (CF_FAILED(result) || !answer) return value;
   answer->GetAt(0, value.Receive());  // a failed GetAt leaves the variant empty
   if (value.Type() == CF_VT_EMPTY || value.Type() == targetType) return value;
@@ -191,11 +213,11 @@ CFRESULT CVantHelper::AddArrayItems(std::uint32_t kind, CFSAFEARRAY* items, RefL
 // The names of refs[first...] in one request to the plug-in, element i of its answer the name
 // of reference i; a reference it gives no name for is recorded with an empty one. Without the
 // plug-in each reference is looked up (and its failure reported) on its own.
-void CVantHelper::NameReferences(std::uint32_t kind, const RefList& refs, std::size_t first,
+void CVantHelper::NameReferences(std::uint32_t kind, RefList& refs, std::size_t first,
                                  UnresolvedNamesMap& unresolved, NamesMap& names) {
   if (first == refs.size()) return;
   if (!ValidateSystemSource() || refs.size() - first == 1) {
-    for (std::size_t i = first; i < refs.size(); ++i) AddToMaps(refs[i], GetNameFromId(kind, refs[i]), unresolved, names);
+    for (std::size_t i = first; i < refs.size(); ++i) AddToMaps(refs[i], NameOf(kind, refs[i]), unresolved, names);
     return;
   }
   std::vector<CCfVariant> ids;
@@ -218,7 +240,7 @@ void CVantHelper::NameReferences(std::uint32_t kind, const RefList& refs, std::s
 
 void CVantHelper::AddReferenceItem(std::uint32_t kind, CCfREF ref, RefList& refs, UnresolvedNamesMap& unresolved,
                                    NamesMap& names) {
-  const CCfString name = GetNameFromId(kind, ref);
+  const CCfString name = NameOf(kind, ref);
   AddToMaps(ref, name, unresolved, names);
   refs.push_back(std::move(ref));
 }

@@ -68,7 +68,10 @@ class CVantHelper {
 
   // Element 0 of the plug-in's answer for one input value, converted to targetType, or
   // an empty variant.
-  CCfVariant ResolveOne(ResolveOperation operation, std::uint32_t kind, CCfVariant input, CFVARTYPE targetType);
+  CCfVariant ResolveOne(ResolveOperation operation, std::uint32_t kind, CCfVariant& input, CFVARTYPE targetType);
+  // GetNameFromId for a reference the caller holds: the lookup borrows it (ref is the same
+  // reference again afterwards).
+  CCfString NameOf(std::uint32_t kind, CCfREF& ref);
   bool AcquireSystemSource();
 
   // Whether an item's reference is copied or moved out of the item.
@@ -83,7 +86,7 @@ class CVantHelper {
                          NamesMap& names, bool systemNames, ItemRefs use);
   void AddReferenceItem(std::uint32_t kind, CCfREF ref, RefList& refs, UnresolvedNamesMap& unresolved,
                         NamesMap& names);
-  void NameReferences(std::uint32_t kind, const RefList& refs, std::size_t first, UnresolvedNamesMap& unresolved,
+  void NameReferences(std::uint32_t kind, RefList& refs, std::size_t first, UnresolvedNamesMap& unresolved,
                       NamesMap& names);
   void LookUpPendingNames(const std::vector<CCfString>& pending, RefList& refs, UnresolvedNamesMap& unresolved,
                           NamesMap& names);

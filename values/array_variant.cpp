@@ -62,6 +62,11 @@ CCfArrayInterfaceImplVariant::CCfArrayInterfaceImplVariant(HmiGfx::CCfVariant&& 
 
 CCfArrayInterfaceImplVariant::~CCfArrayInterfaceImplVariant() = default;
 
+HmiGfx::CCfVariant CCfArrayInterfaceImplVariant::TakeLast(std::uint32_t index) {
+  if (!IsIndex(index)) return HmiGfx::CCfVariant();
+  return std::move(At(index));
+}
+
 CFRESULT CCfArrayInterfaceImplVariant::GetAtPtr(std::uint32_t index, const CFVARIANT** value) {
   if (value == nullptr || !IsIndex(index)) return CF_R_INVALID_ARGUMENTS;
   *value = &At(index).Get();
@@ -75,11 +80,15 @@ namespace HmiGfx {
 namespace {
 
 template <class TValues>
-void MakeArrayVariant(TValues&& values, ICfArrayVariant** out) {
-  if (out == nullptr) return;
+CfInternal::CCfArrayInterfaceImplVariant* MakeArrayVariant(TValues&& values) {
   auto* made = NewObject<CfInternal::CCfArrayInterfaceImplVariant>(std::forward<TValues>(values));
-  *out = made;
   if (made != nullptr) made->AddRef();
+  return made;
+}
+
+template <class TValues>
+void MakeArrayVariant(TValues&& values, ICfArrayVariant** out) {
+  if (out != nullptr) *out = MakeArrayVariant(std::forward<TValues>(values));
 }
 
 }  // namespace
@@ -90,6 +99,8 @@ void CreateArrayVariant(std::vector<CCfVariant>&& values, ICfArrayVariant** out)
   MakeArrayVariant(std::move(values), out);
 }
 
-void CreateArrayVariantOf(CCfVariant&& value, ICfArrayVariant** out) { MakeArrayVariant(std::move(value), out); }
+CfInternal::CCfArrayInterfaceImplVariant* CreateArrayVariantOf(CCfVariant&& value) {
+  return MakeArrayVariant(std::move(value));
+}
 
 }  // namespace HmiGfx

@@ -36,6 +36,7 @@ class CCfArrayInterfaceImpl<ICfArrayVariant> : public ICfArrayVariant {
 
   bool IsIndex(std::uint32_t index) const { return index < size_; }
   const HmiGfx::CCfVariant& At(std::uint32_t index) const { return values_.empty() ? single_ : values_[index]; }
+  HmiGfx::CCfVariant& At(std::uint32_t index) { return values_.empty() ? single_ : values_[index]; }
 
  private:
   HmiGfx::CCfVariant single_;              // the one value when values_ is empty
@@ -50,6 +51,9 @@ class CCfArrayInterfaceImplVariant : public CCfArrayInterfaceImpl<ICfArrayVarian
   explicit CCfArrayInterfaceImplVariant(std::vector<HmiGfx::CCfVariant>&& values);
   explicit CCfArrayInterfaceImplVariant(HmiGfx::CCfVariant&& value);
   CFRESULT GetAtPtr(std::uint32_t index, const CFVARIANT** value) override;
+  // Moves the value at index out, leaving it empty. Only for the holder of the last
+  // reference: nobody else can read the values any more.
+  HmiGfx::CCfVariant TakeLast(std::uint32_t index);
 
  protected:
   ~CCfArrayInterfaceImplVariant() override;
@@ -64,7 +68,8 @@ namespace HmiGfx {
 void CreateArrayVariant(const std::vector<CCfVariant>& values, ICfArrayVariant** out);
 // As above, taking the values over instead of copying them; values is left empty.
 void CreateArrayVariant(std::vector<CCfVariant>&& values, ICfArrayVariant** out);
-// An array of the one value, taken over; value is left empty.
-void CreateArrayVariantOf(CCfVariant&& value, ICfArrayVariant** out);
+// An array of the one value, taken over; value is left empty. Null when it cannot be made
+// (value then keeps its content); otherwise the caller holds one reference.
+CfInternal::CCfArrayInterfaceImplVariant* CreateArrayVariantOf(CCfVariant&& value);
 
 }  // namespace HmiGfx

@@ -75,8 +75,7 @@ TEST_F(ArrayVariantTest, ArgumentErrorsLeaveTheTargetUntouched) {
 // list-made one does, and give its value back when it goes.
 TEST_F(ArrayVariantTest, OneValueTakenOverBehavesAsAListOfOne) {
   CCfVariant value = CCfVariant::String(CCfString(L"Tank_1"));
-  CCfPtr<ICfArrayVariant> array;
-  CreateArrayVariantOf(std::move(value), array.OutPtr());
+  const auto array = CCfPtr<ICfArrayVariant>::Adopt(CreateArrayVariantOf(std::move(value)));
   ASSERT_TRUE(array);
   EXPECT_EQ(value.Type(), CF_VT_EMPTY) << "taken over, not copied";
   EXPECT_EQ(NewStrings(), 1u);
@@ -94,7 +93,6 @@ TEST_F(ArrayVariantTest, OneValueTakenOverBehavesAsAListOfOne) {
   EXPECT_STREQ(stored->bstrVal, L"Tank_1");
   EXPECT_EQ(array->GetAt(1, copy.Receive()), CF_R_INVALID_ARGUMENTS);
   EXPECT_EQ(array->GetAtPtr(1, &stored), CF_R_INVALID_ARGUMENTS);
-  CreateArrayVariantOf(CCfVariant(5u), nullptr);
 }
 
 TEST_F(ArrayVariantTest, GetAtGivesADeepCopyThatOutlivesTheObject) {
