@@ -270,9 +270,10 @@ void CVantHelper::LookUpPendingNames(const std::vector<CCfString>& pending, RefL
       if (first == asked.end() || name < pendingTexts[*first]) continue;
       CCfREF ref;
       CVantToolkit::HmiRef2CfRef(identifier, ref.Slot());
-      const CCfString text(name.toStdWString().c_str());
-      AddToMaps(ref, text, unresolved, names);
-      refs.push_back(ref);
+      // The answered name is the asked one, byte for byte: its text is taken from the
+      // asked name instead of being converted back from the answer.
+      AddToMaps(ref, pending[*first], unresolved, names);
+      refs.push_back(std::move(ref));
       for (auto it = first; it != asked.end() && !(name < pendingTexts[*it]); ++it) answered[*it] = true;
     }
   }
