@@ -153,6 +153,11 @@ CCfREF CVantHelper::ItemRef(SREF item, ItemRefs use) {
   return taken;
 }
 
+CCfString CVantHelper::ItemName(SREF item, ItemRefs use) {
+  if (use == ItemRefs::kCopy) return CCfString::FromCFSTR(item->name);
+  return CCfString::Adopt(std::exchange(item->name, nullptr));
+}
+
 CFRESULT CVantHelper::AddItems(std::uint32_t kind, const CFVARIANT* items, RefList& refs,
                                UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames, ItemRefs use) {
   if (items == nullptr || !IsSrefItems(*items)) return CF_R_INVALID_ARGUMENTS;
@@ -169,7 +174,7 @@ CFRESULT CVantHelper::AddSingleItem(std::uint32_t kind, SREF item, RefList& refs
     return CF_S_OK;
   }
   if (item->name == nullptr) return CF_R_INVALID_ARGUMENTS;
-  const CCfString name = PrepareName(CCfString::FromCFSTR(item->name), systemNames);
+  const CCfString name = PrepareName(ItemName(item, use), systemNames);
   const CCfREF ref = GetIdFromName(kind, name);
   refs.push_back(ref);
   AddToMaps(ref, name, unresolved, names);
@@ -198,7 +203,7 @@ CFRESULT CVantHelper::AddArrayItems(std::uint32_t kind, CFSAFEARRAY* items, RefL
       refs.push_back(ItemRef(item, use));
       result = CF_S_OK;
     } else if (item->name != nullptr) {
-      pending.push_back(PrepareName(CCfString::FromCFSTR(item->name), systemNames));
+      pending.push_back(PrepareName(ItemName(item, use), systemNames));
       result = CF_S_OK;
     }
   }

@@ -52,8 +52,8 @@ class CVantHelper {
   CFRESULT GetRefsFromSRefArray(std::uint32_t kind, const CFVARIANT* items, RefList& refs,
                                 UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames);
   // The same for items that are the caller's own copy, which it does not read again: each
-  // reference is moved out of its SREF into refs instead of copied (the SREF keeps its name
-  // and is left without a reference). Items held by reference are refused, as above.
+  // reference and name is moved out of its SREF instead of copied (the SREF is left without
+  // them). Items held by reference are refused, as above.
   CFRESULT TakeRefsFromSRefArray(std::uint32_t kind, const CFVARIANT& ownItems, RefList& refs,
                                  UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames);
 
@@ -77,6 +77,7 @@ class CVantHelper {
   // Whether an item's reference is copied or moved out of the item.
   enum class ItemRefs { kCopy, kTake };
   static CCfREF ItemRef(SREF item, ItemRefs use);
+  static CCfString ItemName(SREF item, ItemRefs use);
 
   CFRESULT AddItems(std::uint32_t kind, const CFVARIANT* items, RefList& refs, UnresolvedNamesMap& unresolved,
                     NamesMap& names, bool systemNames, ItemRefs use);

@@ -35,6 +35,8 @@ CCfString CCfString::TakeFrom(CCfVariant&& value) {
   return CCfString(StringDataBlock::Adopt(value.Detach().bstrVal));
 }
 
+CCfString CCfString::Adopt(CFSTR text) { return CCfString(text == nullptr ? nullptr : StringDataBlock::Adopt(text)); }
+
 CCfString::CCfString(const CCfString& other) : block_(other.block_) { StringDataBlock::AddRef(block_); }
 
 CCfString::CCfString(CCfString&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}

@@ -103,14 +103,14 @@ TEST_F(VantHelperTest, TheReferencesOfAnArrayAreNamedTogetherAndAnUnknownOneGets
   EXPECT_TRUE(outcome.unresolved.empty());
 }
 
-// Taking the references out of the caller's own items resolves exactly as copying them does;
-// the items' SREFs are left with their names and without their references (else the REF would
-// be destroyed twice).
+// Taking the references and names out of the caller's own items resolves exactly as copying
+// them does; the items' SREFs are left without them (else they would be destroyed twice).
 TEST_F(VantHelperTest, TakingReferencesResolvesAsCopyingAndLeavesTheItemsWithoutThem) {
   const auto items = [] {
     return std::vector<CCfVariant>{
         Single(RefItem(IdParts(kPlant2Scanner))),
-        ArrayOf({RefItem(IdParts(kPlant1Plc1)), NameItem(kPlant2Gateway), RefItem(IdParts(kPlant2Scanner))})};
+        ArrayOf({RefItem(IdParts(kPlant1Plc1)), NameItem(kPlant2Gateway), RefItem(IdParts(kPlant2Scanner))}),
+        Single(NameItem(kPlant1Plc2))};
   };
   const std::vector<CCfVariant> copied = items();
   const std::vector<CCfVariant> taken = items();
@@ -124,11 +124,12 @@ TEST_F(VantHelperTest, TakingReferencesResolvesAsCopyingAndLeavesTheItemsWithout
     EXPECT_EQ(outcome.unresolved, expected.unresolved);
   }
   EXPECT_EQ(taken[0].Get().srefVal->ref, nullptr);
+  EXPECT_EQ(taken[2].Get().srefVal->name, nullptr);
   void* data = nullptr;
   ASSERT_EQ(CfSafeArrayAccessData(taken[1].Get().parray, &data), CF_S_OK);
   const auto* elements = static_cast<const SREF*>(data);
   EXPECT_EQ(elements[0]->ref, nullptr);
-  EXPECT_NE(elements[1]->name, nullptr) << "a name item keeps its name";
+  EXPECT_EQ(elements[1]->name, nullptr);
   EXPECT_EQ(elements[2]->ref, nullptr);
   CfSafeArrayUnaccessData(taken[1].Get().parray);
 }
