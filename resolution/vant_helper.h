@@ -11,6 +11,7 @@
 #include "host/hmi_variables.h"
 #include "host/system_source.h"
 #include "resolution/name_maps.h"
+#include "module/thread_annotations.h"
 #include "values/cf_ptr.h"
 #include "values/cf_ref.h"
 #include "values/cf_string.h"
@@ -72,7 +73,7 @@ class CVantHelper {
   // GetNameFromId for a reference the caller holds: the lookup borrows it (ref is the same
   // reference again afterwards).
   CCfString NameOf(std::uint32_t kind, CCfREF& ref);
-  bool AcquireSystemSource();
+  bool AcquireSystemSource() VCS_REQUIRES(lock_);
 
   // Whether an item's reference is copied or moved out of the item.
   enum class ItemRefs { kCopy, kTake };
@@ -95,7 +96,7 @@ class CVantHelper {
 
   static void AddToMaps(const CCfREF& ref, const CCfString& name, UnresolvedNamesMap& unresolved, NamesMap& names);
 
-  std::recursive_mutex lock_;           // guards the acquisition of systemSource_
+  CRecursiveMutex lock_;                // taken for the acquisition of systemSource_
   CCfPtr<ISystemSource> systemSource_;  // written once under lock_, never changed after
   std::atomic<bool> sourceHeld_{false};  // set (release) after systemSource_ is written
 };

@@ -171,9 +171,17 @@ class FaultSweepTest : public sim_test::SimRuntimeFixture {
                 HmiGfx::IConnectionSourceSubscription*& handle, std::vector<std::string>& problems) {
     RecordingClient* client = RecordingClient::Create();
     HmiGfx::IConnectionSourceSubscription* second = nullptr;
-    HmiGfx::IConnectionSourceSubscription*& target = operation.onHandle ? handle : second;
+    // Unsubscribe ends its handle whatever the runtime answered: its follow-up needs a new one.
+    const bool endsHandle = operation.onHandle && std::string(operation.name) == "Unsubscribe";
+    if (endsHandle && handle != nullptr &&
+        source.Subscribe(ItemsForHandle().Get(), client->Notification(), &second) == 0 && second != nullptr) {
+      client->WaitForCalls(1, kLimit);
+      Sim().WaitIdle(kLimit);
+      client->Clear();
+    }
+    HmiGfx::IConnectionSourceSubscription*& target = endsHandle ? second : operation.onHandle ? handle : second;
     Outcome again;
-    if (!operation.onHandle || handle != nullptr) {
+    if (!operation.onHandle || target != nullptr) {
       again.returned = operation.call(source, *client, target);
     }
     Settle(operation, again, *client, target);
