@@ -16,7 +16,7 @@ def load(path):
     for b in data["benchmarks"]:
         if b.get("aggregate_name", "median") != "median":
             continue
-        name = re.sub(r"/iterations:\d+|/repeats:\d+|/real_time", "", b.get("run_name", b["name"]))
+        name = re.sub(r"/iterations:\d+|/repeats:\d+|/real_time|/manual_time", "", b.get("run_name", b["name"]))
         medians[name] = b
     return data.get("context", {}), medians
 
