@@ -24,47 +24,48 @@ constexpr const char* kExecute = "HmiGfx::CConnectionStatusSubscribeCommand::Exe
 constexpr std::uint32_t kLanguageId = 1033;
 
 // The columns of one notification, element i of each belonging to the i-th delivered value:
-// the connection, its name, its value and its code. Sized once from the collections' counts.
+// the connection, its name, its value and its code. Sized by the values walked, the
+// collections' counts only a first guess (CGrowingColumns).
 class CNotificationRows {
  public:
   explicit CNotificationRows(const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections)
-      : count_(CountOf(collections)), connections_(CF_VT_SREF, 1, count_, 0), names_(CF_VT_STRING, 1, count_, 0) {}
+      : cells_({CF_VT_SREF, CF_VT_STRING}, CountOf(collections), 0) {}
 
-  // Without access to both arrays no row is written.
-  void Fill(const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections, const NamesMap& names) {
-    const CCfSafeArrayAccess<SREF> connectionCells(connections_);
-    const CCfSafeArrayAccess<CFSTR> nameCells(names_);
-    if (connectionCells.Data() == nullptr || nameCells.Data() == nullptr) return;
+  // False when a collection cannot be walked to its end or a column cannot be made: the
+  // notification then has no rows to give.
+  bool Fill(const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections, const NamesMap& names) {
     for (const CCfPtr<Hmi::ITagValueCollection>& collection : collections) {
-      ForEachEntry(*collection.get(), [&](Hmi::ITagValueEntry& entry) {
-        if (row_ < count_) AddRow(entry, names, connectionCells.Data(), nameCells.Data());
+      bool room = true;
+      const bool walked = ForEachEntry(*collection.get(), [&](Hmi::ITagValueEntry& entry) {
+        room = cells_.Reserve(std::uint64_t{row_} + 1);
+        if (room) AddRow(entry, names);
+        return room;
       });
+      if (!walked || !room) return false;
     }
+    return cells_.Finish(row_);
   }
 
   // Variants 1 to 4 of OnDataChanged: connections, names, values, codes, one element per
-  // delivered entry in each (collections that announced more entries give no empty rows).
+  // delivered entry in each.
   void MoveInto(NotificationCallbackChannel::Variants& variants) {
-    if (row_ < count_) {
-      connections_.KeepFirst(row_);
-      names_.KeepFirst(row_);
-    }
-    variants[1].AttachArray(connections_);
-    variants[2].AttachArray(names_);
+    std::array<CCfSafeArray, 2> columns = cells_.Take();
+    variants[1].AttachArray(columns[0]);
+    variants[2].AttachArray(columns[1]);
     CVantToolkit::HmiDynArray2CfSafeArray(values_, variants[3].Receive(), kLanguageId);
     CVantToolkit::HmiDynArray2CfSafeArray(codes_, variants[4].Receive(), kLanguageId);
   }
 
  private:
-  static std::uint32_t CountOf(const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections) {
-    std::uint32_t count = 0;
+  static std::uint64_t CountOf(const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections) {
+    std::uint64_t count = 0;
     for (const CCfPtr<Hmi::ITagValueCollection>& collection : collections) count += collection->Count();
     return count;
   }
 
   // The runtime's identifier carries the subscription's element id; with element id 0 it
   // names the connection itself, as the names map knows it.
-  void AddRow(Hmi::ITagValueEntry& entry, const NamesMap& names, SREF* connectionCells, CFSTR* nameCells) {
+  void AddRow(Hmi::ITagValueEntry& entry, const NamesMap& names) {
     PerixIdentifierVar identifier;
     entry.GetIdentifier(&identifier);
     Variable* value = nullptr;
@@ -79,14 +80,12 @@ class CNotificationRows {
     identifier.setElementID(0);
     CCfREF ref;
     CVantToolkit::HmiRef2CfRef(identifier, ref.Slot());
-    connectionCells[row_] = CCfSREF(ref.Get()).Detach();
-    if (const auto name = names.find(ref); name != names.end()) nameCells[row_] = name->second.CopyOut();
+    Cell<SREF>(cells_.Column(0), row_) = CCfSREF(ref.Get()).Detach();
+    if (const auto name = names.find(ref); name != names.end()) Cell<CFSTR>(cells_.Column(1), row_) = name->second.CopyOut();
     ++row_;
   }
 
-  const std::uint32_t count_;
-  CCfSafeArray connections_;
-  CCfSafeArray names_;
+  CGrowingColumns<2> cells_;
   DynVar values_;
   DynVar codes_;
   std::uint32_t row_ = 0;
@@ -184,7 +183,10 @@ void CConnectionStatusSubscribeCommand::NotifyDataChanged(
     std::uint32_t /*value*/, const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections) {
   if (!life_ || !life_->Delivering()) return;
   CNotificationRows rows(collections);
-  rows.Fill(collections, Names());
+  if (!rows.Fill(collections, Names())) {
+    ReportFailure(CF_R_FAIL);  // a delivery the module cannot read is a failure, not an empty one
+    return;
+  }
   NotificationCallbackChannel::Variants variants;
   variants[0] = CCfVariant::Int32(0);
   rows.MoveInto(variants);
