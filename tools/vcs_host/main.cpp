@@ -33,6 +33,9 @@
 #include "tools/vcs_host/status_flapper.h"
 #include "tools/vcs_host/trace_settings_text.h"
 #include "tools/vcs_host/word_suggestion.h"
+#ifdef VCS_HOST_SERVE
+#include "tools/vcs_host/serve/serve_mode.h"
+#endif
 
 #ifndef VCS_HOST_VERSION
 #define VCS_HOST_VERSION "0.0.0"
@@ -58,6 +61,9 @@ struct HostOptions {
   bool keepGoing = false;
   std::string mode;
   std::string script;
+#ifdef VCS_HOST_SERVE
+  ServeOptions serve;
+#endif
 };
 
 std::optional<PlantDefinition> LoadPlant(const HostOptions& options, HostOutput& output) {
@@ -168,9 +174,16 @@ int Serve(const HostOptions& options, const PlantDefinition& plant, HostOutput& 
   bool stuck = false;
   {
     StatusFlapper flapper(*flapping, std::chrono::milliseconds(options.flapPeriodMs.value_or(plant.flapPeriodMs)));
-    HostSession session(source, output, sessionOptions);
-    status = RunMode(options, session, output);
-    stuck = session.Stuck();
+#ifdef VCS_HOST_SERVE
+    if (options.mode == "serve") {
+      status = RunStatusPage(source, options.serve, std::chrono::milliseconds(options.timeoutMs), output, &stuck);
+    } else
+#endif
+    {
+      HostSession session(source, output, sessionOptions);
+      status = RunMode(options, session, output);
+      stuck = session.Stuck();
+    }
   }
   if (stuck) {
     // A request that never ended still runs in the module: releasing the component would
@@ -262,6 +275,9 @@ int Main(int argc, char** argv) {
   run->add_option("FILE", options.script, "the script")->required();
   run->add_flag("--keep-going", options.keepGoing, "go on after a failing line (the exit status is still 1)");
   run->callback([&] { options.mode = "run"; });
+#ifdef VCS_HOST_SERVE
+  AddServeMode(app, options.serve, [&] { options.mode = "serve"; });
+#endif
   app.require_subcommand(0, 1);
   HostOutput early(JsonRequested(argc, argv));
   try {
@@ -284,7 +300,7 @@ int Main(int argc, char** argv) {
     return 0;
   }
   if (options.mode.empty()) {
-    output.Error("give a mode: demo, shell or run FILE (see --help)");
+    output.Error("give a mode: demo, shell, run FILE or serve (see --help)");
     return kExitUsage;
   }
   if (!plant) return kExitUsage;

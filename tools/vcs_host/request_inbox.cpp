@@ -4,8 +4,8 @@
 
 namespace vcs_host {
 
-RequestInbox::RequestInbox(std::function<void(const Completion&)> onArrival, bool timed)
-    : timed_(timed), onArrival_(std::move(onArrival)) {}
+RequestInbox::RequestInbox(std::function<void(const Completion&)> onArrival, bool timed, bool kept)
+    : timed_(timed), kept_(kept), onArrival_(std::move(onArrival)) {}
 
 std::vector<Completion> RequestInbox::HandLateArrivals(std::function<void(const Completion&)> onArrival) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -24,7 +24,7 @@ void RequestInbox::Deliver(Completion completion) {
   std::function<void(const Completion&)> onArrival;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    completions_.push_back(completion);
+    if (kept_) completions_.push_back(completion);
     onArrival = onArrival_;
   }
   if (onArrival) onArrival(completion);
