@@ -183,7 +183,8 @@ void StatusServer::AddRoutes() {
               {"pattern", settings_.pattern},
               {"read_only", settings_.readOnly},
               {"simulated", true},
-              {"connections", board_->Size()}});
+              {"connections", board_->Size()},
+              {"event_streams", streams_.OpenCount()}});
   });
   http_->Get("/api/connections", [this](const httplib::Request& request, httplib::Response& response) {
     Send(response, 200, board_->ListJson(request.get_param_value("filter")));
