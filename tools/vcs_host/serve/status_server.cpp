@@ -26,6 +26,9 @@ constexpr std::size_t kHttpThreads = 24;
 constexpr std::chrono::seconds kKeepAliveComment{5};
 constexpr std::chrono::milliseconds kReconnectAfter{1000};
 constexpr const char* kJsonType = "application/json";
+// With a charset the HTTP library leaves the body uncompressed: its brotli takes seconds
+// over the 10 000-row list, which loopback carries in milliseconds as it is.
+constexpr const char* kJsonAnswerType = "application/json; charset=utf-8";
 
 // The page runs only its own files; names it shows can never become markup or script.
 constexpr const char* kContentSecurityPolicy =
@@ -40,7 +43,7 @@ RequestHeaders HeadersOf(const httplib::Request& request) {
 void Send(httplib::Response& response, int status, const Json& body) {
   response.status = status;
   response.set_header("Cache-Control", "no-store");
-  response.set_content(JsonLine(body), kJsonType);
+  response.set_content(JsonLine(body), kJsonAnswerType);
 }
 
 void SendError(httplib::Response& response, const ApiError& error) { Send(response, error.httpStatus, error.Json()); }

@@ -26,13 +26,13 @@ async function openPage(withToken = true) {
   const page = await browser.newPage();
   page.on('dialog', (dialog) => { dialogs.push(dialog.message()); dialog.dismiss(); });
   await page.goto(server.url + (withToken ? '#token=' + server.token : ''));
-  await page.waitForFunction((count) => document.querySelectorAll('tr.row').length === count, CONNECTIONS);
+  await page.waitForFunction((count) => document.querySelectorAll('div.row').length === count, CONNECTIONS);
   return page;
 }
 
-const rowOf = (page, name) => page.locator(`tr.row[data-name="${name.replace(/"/g, '\\"')}"]`);
+const rowOf = (page, name) => page.locator(`div.row[data-name="${name.replace(/"/g, '\\"')}"]`);
 const statusColour = (page, name) =>
-  rowOf(page, name).locator('td.status').evaluate((cell) => getComputedStyle(cell).backgroundColor);
+  rowOf(page, name).locator('.status').evaluate((cell) => getComputedStyle(cell).backgroundColor);
 
 async function journalOperations() {
   return (await server.get('/api/journal?since=0')).calls.map((call) => `${call.operation} ${call.arguments}`);
@@ -51,11 +51,11 @@ after(async () => {
 describe('the status page', () => {
   test('shows every connection of the plant, by system, with its status', async () => {
     const page = await openPage();
-    const systems = await page.locator('tbody.system th').allTextContents();
+    const systems = await page.locator('.system-head').allTextContents();
     assert.deepEqual(systems, ['PLANT1', 'PLANT2', 'UTILITIES']);
     assert.match(await rowOf(page, 'PLANT2::SPRAY_BOOTH').getAttribute('class'), /status-disturbed/);
     assert.equal(await statusColour(page, 'PLANT2::SPRAY_BOOTH'), RED);
-    assert.equal(await rowOf(page, 'PLANT1::QUALITY_CAMERA').locator('td.status').textContent(), 'disabled');
+    assert.equal(await rowOf(page, 'PLANT1::QUALITY_CAMERA').locator('.status').textContent(), 'disabled');
     await page.close();
   });
 
@@ -64,9 +64,9 @@ describe('the status page', () => {
     const name = 'PLANT2::OVEN_PLC';
     assert.equal((await server.post('/api/status', { name, status: 'disturbed' })).status, 200);
     await page.waitForFunction(
-      ([n, red]) => getComputedStyle(document.querySelector(`tr.row[data-name="${n}"] td.status`)).backgroundColor === red,
+      ([n, red]) => getComputedStyle(document.querySelector(`div.row[data-name="${n}"] .status`)).backgroundColor === red,
       [name, RED], { timeout: 1000 });
-    assert.equal(await rowOf(page, name).locator('td.changes').textContent(), '1');
+    assert.equal(await rowOf(page, name).locator('.changes').textContent(), '1');
     assert.equal((await server.post('/api/status', { name, status: 'connected' })).status, 200);
     await page.close();
   });
@@ -77,19 +77,19 @@ describe('the status page', () => {
     await rowOf(page, name).click();
     await page.locator('#details-properties dd').first().waitFor();
     await page.locator('#disable').click();
-    await page.waitForFunction((n) => document.querySelector(`tr.row[data-name="${n}"]`).classList.contains('status-disabled'), name);
+    await page.waitForFunction((n) => document.querySelector(`div.row[data-name="${n}"]`).classList.contains('status-disabled'), name);
     assert.equal(await statusColour(page, name), GREY);
     assert.ok((await journalOperations()).includes('Disable 1.20.3.0.0.0'));
     await page.locator('#journal li', { hasText: 'Disable' }).first().waitFor();
     await page.locator('#enable').click();
-    await page.waitForFunction((n) => !document.querySelector(`tr.row[data-name="${n}"]`).classList.contains('status-disabled'), name);
+    await page.waitForFunction((n) => !document.querySelector(`div.row[data-name="${n}"]`).classList.contains('status-disabled'), name);
     await page.close();
   });
 
   test('shows a hostile name, address and parameter as text', async () => {
     const page = await openPage();
     const fullName = 'UTILITIES::' + HOSTILE;
-    assert.equal(await rowOf(page, fullName).locator('td.name').textContent(), HOSTILE);
+    assert.equal(await rowOf(page, fullName).locator('.name').textContent(), HOSTILE);
     await rowOf(page, fullName).click();
     await page.locator('#details-properties dd', { hasText: '<b>10.0.0.1</b>' }).waitFor();
     assert.equal(await page.locator('#details-name').textContent(), fullName);
@@ -102,14 +102,14 @@ describe('the status page', () => {
 
   test('filters by pattern or by part of a name', async () => {
     const page = await openPage();
-    const shown = () => page.locator('tr.row').evaluateAll((rows) => rows.filter((r) => !r.hidden).map((r) => r.dataset.name));
-    const groups = () => page.locator('tbody.system').evaluateAll((all) => all.filter((g) => !g.hidden).length);
+    const shown = () => page.locator('div.row').evaluateAll((rows) => rows.filter((r) => !r.hidden).map((r) => r.dataset.name));
+    const groups = () => page.locator('section.system').evaluateAll((all) => all.filter((g) => !g.hidden).length);
     await page.locator('#filter').fill('PLANT2::*');
-    await page.waitForFunction(() => document.querySelector('tr.row[data-name="PLANT1::PRESS_PLC"]').hidden);
+    await page.waitForFunction(() => document.querySelector('div.row[data-name="PLANT1::PRESS_PLC"]').hidden);
     assert.deepEqual(await shown(), ['PLANT2::OVEN_PLC', 'PLANT2::SPRAY_BOOTH', 'PLANT2::MIXER_DRIVE', 'PLANT2::SPARE_PLC']);
     assert.equal(await groups(), 1);
     await page.locator('#filter').fill('plc');
-    await page.waitForFunction(() => !document.querySelector('tr.row[data-name="PLANT1::PRESS_PLC"]').hidden);
+    await page.waitForFunction(() => !document.querySelector('div.row[data-name="PLANT1::PRESS_PLC"]').hidden);
     assert.deepEqual(await shown(), ['PLANT1::PRESS_PLC', 'PLANT1::CONVEYOR_PLC', 'PLANT2::OVEN_PLC', 'PLANT2::SPARE_PLC']);
     assert.equal(await groups(), 2);  // UTILITIES has no PLC
     await page.close();
@@ -150,11 +150,11 @@ describe('the status page', () => {
   test('takes a screenshot of the plant for the documentation', { skip: !screenshot }, async () => {
     const page = await browser.newPage({ viewport: { width: 1280, height: 640 } });
     await page.goto(server.url + '#token=' + server.token);
-    await page.waitForFunction((count) => document.querySelectorAll('tr.row').length === count, CONNECTIONS);
+    await page.waitForFunction((count) => document.querySelectorAll('div.row').length === count, CONNECTIONS);
     await server.post('/api/status', { name: 'PLANT1::WELD_ROBOT', status: 'connecting' });
     await rowOf(page, 'PLANT2::SPRAY_BOOTH').click();
     await page.locator('#details-properties dd').first().waitFor();
-    await page.waitForFunction(() => document.querySelector('tr.row.status-connecting'));
+    await page.waitForFunction(() => document.querySelector('div.row.status-connecting'));
     await page.screenshot({ path: screenshot });
     await page.close();
   });

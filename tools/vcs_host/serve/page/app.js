@@ -9,7 +9,7 @@ const TOKEN_KEY = 'vcs-token';
 const state = {
   session: null,
   rows: new Map(),      // name -> {row data, tr, cells}
-  groups: new Map(),    // system -> tbody
+  groups: new Map(),    // system -> its section
   pending: new Map(),   // name -> row data, changes waiting for the next frame
   frame: 0,
   listed: false,        // the list arrived; until then changes wait
@@ -90,27 +90,31 @@ function fillRow(entry) {
   tr.className = 'row ' + statusClass(data) + (state.selected === data.name ? ' selected' : '');
   cells.status.textContent = data.status_text || (data.status === null ? '–' : String(data.status));
   cells.code.textContent = data.code_name || data.code || '–';
-  cells.code.title = data.code || '';
-  cells.code.classList.toggle('failed', codeFailed(data));
+  if (codeFailed(data) !== cells.code.classList.contains('failed')) cells.code.classList.toggle('failed');
   cells.changed.textContent = timeText(data.changed);
-  cells.changed.title = data.changed || '';
   cells.changes.textContent = String(data.changes);
 }
 
+// One row as the template gives it: cloning it is much cheaper than building each cell.
+const ROW = (() => {
+  const row = element('div', 'row');
+  row.setAttribute('role', 'row');
+  for (const name of ['name', 'status', 'code', 'changed', 'changes']) {
+    const node = element('span', name);
+    node.setAttribute('role', 'cell');
+    row.append(node);
+  }
+  return row;
+})();
+
 function makeRow(data) {
-  const tr = element('tr');
+  const tr = ROW.cloneNode(true);
   tr.dataset.name = data.name;
-  const shortName = data.system && data.name.startsWith(data.system + '::') ? data.name.slice(data.system.length + 2) : data.name;
-  const name = element('td', 'name', shortName);
+  tr.dataset.ref = data.ref;
+  const [name, status, code, changed, changes] = tr.children;
+  name.textContent = data.system && data.name.startsWith(data.system + '::') ? data.name.slice(data.system.length + 2) : data.name;
   name.title = data.name;
-  const cells = {
-    status: element('td', 'status'),
-    code: element('td', 'code'),
-    changed: element('td', 'changed'),
-    changes: element('td', 'changes'),
-  };
-  tr.append(name, cells.status, cells.code, cells.changed, cells.changes);
-  const entry = { data, tr, cells };
+  const entry = { data, tr, cells: { status, code, changed, changes } };
   fillRow(entry);
   return entry;
 }
@@ -118,11 +122,10 @@ function makeRow(data) {
 function groupFor(system, fragment) {
   let group = state.groups.get(system);
   if (!group) {
-    group = element('tbody', 'system');
-    const head = element('tr', 'system-head');
-    const th = element('th', '', system || '(no system)');
-    th.colSpan = 5;
-    head.append(th);
+    group = element('section', 'system');
+    group.setAttribute('role', 'rowgroup');
+    const head = element('div', 'system-head', system || '(no system)');
+    head.setAttribute('role', 'rowheader');
     group.append(head);
     state.groups.set(system, group);
     fragment.append(group);
@@ -194,10 +197,12 @@ function applyFilter() {
   const shown = new Map();
   for (const [name, entry] of state.rows) {
     const visible = matches(name);
-    entry.tr.hidden = !visible;
+    if (entry.tr.hidden === visible) entry.tr.hidden = !visible;
     if (visible) shown.set(entry.data.system, true);
   }
-  for (const [system, group] of state.groups) group.hidden = !shown.has(system);
+  for (const [system, group] of state.groups) {
+    if (group.hidden === shown.has(system)) group.hidden = !shown.has(system);
+  }
 }
 
 // --- details ---
@@ -207,8 +212,9 @@ function property(list, label, value) {
 }
 
 async function showDetails(name) {
+  state.rows.get(state.selected)?.tr.classList.remove('selected');
   state.selected = name;
-  for (const entry of state.rows.values()) entry.tr.classList.toggle('selected', entry.data.name === name);
+  state.rows.get(name)?.tr.classList.add('selected');
   $('details').hidden = false;
   $('details-name').textContent = name;
   try {
@@ -316,6 +322,7 @@ function connectEvents() {
 
 async function start() {
   takeTokenFromAddress();
+  connectEvents();  // at once: the list follows the stream's hello
   try {
     state.session = await getJson('/api/session');
   } catch (error) {
@@ -334,13 +341,13 @@ async function start() {
     filterTimer = setTimeout(() => { state.filter = event.target.value; applyFilter(); }, 80);
   });
   $('connections').addEventListener('click', (event) => {
-    const tr = event.target.closest('tr.row');
+    const tr = event.target.closest('.row');
     if (tr) showDetails(tr.dataset.name);
   });
   $('close-details').addEventListener('click', () => {
+    state.rows.get(state.selected)?.tr.classList.remove('selected');
     state.selected = null;
     $('details').hidden = true;
-    for (const entry of state.rows.values()) entry.tr.classList.remove('selected');
   });
   $('enable').addEventListener('click', () => act('enable', '/api/mode', { enabled: true }));
   $('disable').addEventListener('click', () => act('disable', '/api/mode', { enabled: false }));
@@ -356,7 +363,6 @@ async function start() {
     if (equals <= 0) return say('parameter: write it as key=value');
     act('parameter', '/api/parameters', { parameters: { [text.slice(0, equals)]: text.slice(equals + 1) } });
   });
-  connectEvents();
 }
 
 start();
