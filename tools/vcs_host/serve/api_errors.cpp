@@ -19,8 +19,10 @@ std::string CodeWithName(std::uint32_t code) {
 }  // namespace
 
 nlohmann::ordered_json ApiError::Json() const {
-  nlohmann::ordered_json json = {{"event", "error"},         {"status", httpStatus},
-                                 {"error", text},             {"code", HexCode(code)},
+  nlohmann::ordered_json json = {{"event", "error"},
+                                 {"status", httpStatus},
+                                 {"error", text},
+                                 {"code", HexCode(code)},
                                  {"code_name", ResultName(code)}};
   if (completion) json["completion"] = *completion;
   return json;
@@ -29,15 +31,20 @@ nlohmann::ordered_json ApiError::Json() const {
 int HttpStatusOf(std::uint32_t code) {
   switch (code) {
     case kNameNotResolved:
-    case sim::kCodeUnknownObject: return 404;
-    case sim::kCodeAccessDenied: return 403;
+    case sim::kCodeUnknownObject:
+      return 404;
+    case sim::kCodeAccessDenied:
+      return 403;
     case CF_R_INVALID_ARGUMENTS:
     case CF_R_INVALID_POINTER:
     case CF_R_TYPE_MISMATCH:
     case CF_R_OUT_OF_BOUNDS:
-    case sim::kCodeInvalidArgument: return 400;
-    case CF_R_INVALID_OBJECT_STATE: return 409;
-    default: return 502;  // the module or the runtime behind it failed
+    case sim::kCodeInvalidArgument:
+      return 400;
+    case CF_R_INVALID_OBJECT_STATE:
+      return 409;
+    default:
+      return 502;  // the module or the runtime behind it failed
   }
 }
 
@@ -51,8 +58,9 @@ std::optional<ApiError> FailureOf(const PageAnswer& answer, std::chrono::millise
                     answer.Code(), last};
   }
   if (CF_FAILED(answer.returned)) {
-    return ApiError{HttpStatusOf(answer.returned), answer.operation + ": the call returned " + CodeWithName(answer.returned),
-                    answer.returned, std::nullopt};
+    return ApiError{HttpStatusOf(answer.returned),
+                    answer.operation + ": the call returned " + CodeWithName(answer.returned), answer.returned,
+                    std::nullopt};
   }
   if (answer.completions.empty()) {
     return ApiError{502, answer.operation + ": the module ended the request without a callback", answer.returned,

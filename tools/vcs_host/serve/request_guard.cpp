@@ -41,7 +41,8 @@ std::optional<Refusal> RequestGuard::CheckRead(const RequestHeaders& headers) co
 
 std::optional<Refusal> RequestGuard::CheckChange(const RequestHeaders& headers) const {
   if (std::optional<Refusal> refused = CheckRead(headers)) return refused;
-  if (headers.token.empty()) return Refusal{401, "a change needs the token printed at start (header X-Vcs-Token)", sim::kCodeAccessDenied};
+  if (headers.token.empty())
+    return Refusal{401, "a change needs the token printed at start (header X-Vcs-Token)", sim::kCodeAccessDenied};
   if (!SameSecret(headers.token, token_)) return Denied("the token is not the one printed at start");
   return std::nullopt;
 }

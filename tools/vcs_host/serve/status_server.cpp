@@ -120,15 +120,16 @@ StatusServer::StatusServer(PageClient& client, std::shared_ptr<ConnectionBoard> 
   http_->set_read_timeout(5);
   http_->set_write_timeout(5);
   // What the library answers itself (no route, a body too large) gets a JSON body too.
-  http_->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
-    if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    const std::uint32_t code = response.status == 404 ? CF_R_NO_INTERFACE : CF_R_INVALID_ARGUMENTS;
-    const std::string text = response.status == 413   ? "the request is larger than this server takes"
-                             : response.status == 404 ? "no such page or API"
-                                                       : "the request cannot be served";
-    Send(response, response.status, ApiError{response.status, text, code, std::nullopt}.Json());
-    return httplib::Server::HandlerResponse::Handled;
-  }));
+  http_->set_error_handler(
+      httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
+        if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        const std::uint32_t code = response.status == 404 ? CF_R_NO_INTERFACE : CF_R_INVALID_ARGUMENTS;
+        const std::string text = response.status == 413   ? "the request is larger than this server takes"
+                                 : response.status == 404 ? "no such page or API"
+                                                          : "the request cannot be served";
+        Send(response, response.status, ApiError{response.status, text, code, std::nullopt}.Json());
+        return httplib::Server::HandlerResponse::Handled;
+      }));
   http_->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
     SendError(response, ApiError{500, "the server failed on this request", CF_R_FAIL, std::nullopt});
   });
@@ -197,14 +198,16 @@ void StatusServer::AddRoutes() {
     const std::optional<ItemText> item = ParseItemText(request.get_param_value("name"), &problem);
     if (!item) return SendError(response, BadRequest("name: " + problem));
     const PageAnswer answer = client_.Read({*item});
-    if (const std::optional<ApiError> failure = FailureOf(answer, settings_.limit)) return SendError(response, *failure);
+    if (const std::optional<ApiError> failure = FailureOf(answer, settings_.limit))
+      return SendError(response, *failure);
     const Json read = CompletionJson(answer.completions.back());
     if (read["rows"].empty()) {
       return SendError(response, ApiError{404, "no such connection", 0x8000001Cu, read});
     }
     Json details = read["rows"][0];
     details["event"] = "connection";
-    details["notifications"] = board_->RecentJson(details["name"].is_string() ? details["name"].get<std::string>() : "");
+    details["notifications"] =
+        board_->RecentJson(details["name"].is_string() ? details["name"].get<std::string>() : "");
     Send(response, 200, details);
   });
   http_->Get("/api/journal", [](const httplib::Request& request, httplib::Response& response) {
@@ -293,7 +296,8 @@ void StatusServer::AddChangeRoutes() {
     sim::SimRuntime& runtime = sim::SimRuntime::Instance();
     const std::optional<sim::ConnectionModel> connection = runtime.FindConnection(*name);
     if (!connection || !board_->Holds(*name)) {
-      return SendError(response, ApiError{404, "no such connection on this page", sim::kCodeUnknownObject, std::nullopt});
+      return SendError(response,
+                       ApiError{404, "no such connection on this page", sim::kCodeUnknownObject, std::nullopt});
     }
     if (!connection->enabled) {
       return SendError(response, ApiError{409, "the connection is switched off; enable it first",
