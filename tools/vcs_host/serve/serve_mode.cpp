@@ -82,6 +82,9 @@ int RunStatusPage(HmiGfx::IConnectionSource* source, const ServeOptions& options
     output.Error(error);
     return kExitUsage;
   }
+  // From here a stop signal is remembered: one that comes while the page is set up ends it
+  // cleanly once it runs.
+  CatchStopSignals();
   auto client = std::make_unique<PageClient>(source, limit);
   const PageAnswer found = client->Find(options.pattern);
   if (const std::optional<ApiError> failure = FailureOf(found, limit)) {
@@ -109,7 +112,6 @@ int RunStatusPage(HmiGfx::IConnectionSource* source, const ServeOptions& options
       output.Error("serve: " + error);
       return kExitFailure;
     }
-    CatchStopSignals();
     ChangeBatcher batcher(*board, server.Streams(), kBatchPeriod);
     std::thread http([&server] { server.Run(); });
     Announce(output, *address, server, options, board->Size());
