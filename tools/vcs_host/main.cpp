@@ -35,6 +35,9 @@
 #include "tools/vcs_host/trace_settings_text.h"
 #include "tools/vcs_host/verb_catalog.h"
 #include "tools/vcs_host/word_suggestion.h"
+#ifdef VCS_HOST_SERVE
+#include "tools/vcs_host/serve/serve_mode.h"
+#endif
 
 #ifndef VCS_HOST_VERSION
 #define VCS_HOST_VERSION "0.0.0"
@@ -60,6 +63,9 @@ struct HostOptions {
   bool keepGoing = false;
   std::string mode;
   std::string script;
+#ifdef VCS_HOST_SERVE
+  ServeOptions serve;
+#endif
 };
 
 std::optional<PlantDefinition> LoadPlant(const HostOptions& options, HostOutput& output) {
@@ -174,9 +180,16 @@ int Serve(const HostOptions& options, const PlantDefinition& plant, HostOutput& 
   bool stuck = false;
   {
     StatusFlapper flapper(*flapping, std::chrono::milliseconds(options.flapPeriodMs.value_or(plant.flapPeriodMs)));
-    HostSession session(source, output, sessionOptions);
-    status = RunMode(options, session, output);
-    stuck = session.Stuck();
+#ifdef VCS_HOST_SERVE
+    if (options.mode == "serve") {
+      status = RunStatusPage(source, options.serve, std::chrono::milliseconds(options.timeoutMs), output, &stuck);
+    } else
+#endif
+    {
+      HostSession session(source, output, sessionOptions);
+      status = RunMode(options, session, output);
+      stuck = session.Stuck();
+    }
   }
   if (stuck) {
     // A request that never ended still runs in the module: releasing the component would
@@ -282,6 +295,9 @@ int Main(int argc, char** argv) {
   run->group("Modes");
   run->add_option("FILE", options.script, "the script; - reads it from standard input")->required();
   run->callback([&] { options.mode = "run"; });
+#ifdef VCS_HOST_SERVE
+  AddServeMode(app, options.serve, [&] { options.mode = "serve"; });
+#endif
   app.require_subcommand(0, 1);
   HostOutput early(JsonRequested(argc, argv));
   try {
@@ -304,7 +320,7 @@ int Main(int argc, char** argv) {
     return 0;
   }
   if (options.mode.empty()) {
-    output.Error("give a mode: demo, shell or run FILE (see --help)");
+    output.Error("give a mode: demo, shell, run FILE or serve (see --help)");
     return kExitUsage;
   }
   if (!plant) return kExitUsage;
