@@ -95,11 +95,12 @@ class CNotificationRows {
 
 CConnectionStatusSubscribeCommand::CConnectionStatusSubscribeCommand(const CFVARIANT& items,
                                                                      IConnectionSourceNotification* pNotificationCB)
-    : items_(items), client_(pNotificationCB) {}
+    : items_(items), life_(NewObject<CSubscriptionLife>(pNotificationCB)) {}
 
-CConnectionStatusSubscribeCommand::~CConnectionStatusSubscribeCommand() { target_.Release(); }
+CConnectionStatusSubscribeCommand::~CConnectionStatusSubscribeCommand() = default;
 
 void CConnectionStatusSubscribeCommand::Execute() {
+  if (!life_) return;
   DynVar identifiers;
   if (ResolveItems(identifiers)) SubscribeAndWait(identifiers);
 }
@@ -111,7 +112,7 @@ bool CConnectionStatusSubscribeCommand::ResolveItems(DynVar& identifiers) {
     AppendHostIds(identifiers, std::move(refs), CConnectionSubscriptionControl::kSubscribedElementId);
   }
   if (identifiers.size() != 0) return true;
-  ReportFailure(CF_R_INVALID_ARGUMENTS);
+  FailRequest(CF_R_INVALID_ARGUMENTS);
   return false;
 }
 
@@ -122,43 +123,35 @@ void CConnectionStatusSubscribeCommand::SubscribeAndWait(const DynVar& identifie
   CCfPtr<Hmi::ITagValue> tagValue;
   const std::uint32_t found = GetRuntimeService(Hmi::IID_ITagValue, tagValue);
   if (RuntimeFailed(found) || !tagValue) {
-    ReportRuntimeFailure(kExecute, found);
+    FailWithRuntimeResult(kExecute, found);
     return;
   }
   const CCfPtr<CConnectionStatusNotificationImpl> sink(NewObject<CConnectionStatusNotificationImpl>(this));
   if (!sink) {
-    ReportFailure(CF_R_OUT_OF_MEMORY);
+    FailRequest(CF_R_OUT_OF_MEMORY);
     return;
   }
   const std::uint32_t subscribed = tagValue->SubscribeTags(identifiers, sink.get());
   if (RuntimeFailed(subscribed)) {
-    ReportRuntimeFailure(kExecute, subscribed);
+    FailWithRuntimeResult(kExecute, subscribed);
     return;
   }
-  if (!AwaitReply(sink->Event(), kExecute)) ReportFailure(kResultNoAnswer);
+  // Given up here, a confirmation that comes later is ended at once; one that came just
+  // before keeps the subscription (the give-up then changes nothing).
+  if (!AwaitReply(sink->Event(), kExecute)) FailRequest(kResultNoAnswer);
 }
 
 // A subscription that no handle holds could never be ended by the client: without an out
-// place it is ended at once, and so is one whose confirmation comes only after the hand-out.
-// Without a target the request has had its one report: the client hears nothing more.
+// place, or without a handle, it is ended at once.
 CFRESULT CConnectionStatusSubscribeCommand::CreateSubscriptionControl(IConnectionSourceSubscription** ppSubscription,
                                                                      CConnectionSubscriptionControl* made) {
-  CCfPtr<Hmi::ITagSubscription> target = TakeTarget();
-  if (!target) DetachClient();
   if (ppSubscription == nullptr) {
-    EndUnreachable(target);
-    DetachClient();
+    if (life_) life_->End();
     return CF_R_INVALID_ARGUMENTS;
   }
-  CConnectionSubscriptionControl* control = made;
-  if (control != nullptr) {
-    control->AttachTarget(target.get());
-  } else {
-    control = NewObject<CConnectionSubscriptionControl>(target.get(), this);
-  }
+  CConnectionSubscriptionControl* control = made != nullptr ? made : NewObject<CConnectionSubscriptionControl>(life_);
   if (control == nullptr) {
-    EndUnreachable(target);
-    DetachClient();
+    if (life_) life_->End();
     return CF_R_OUT_OF_MEMORY;
   }
   control->AddRef();
@@ -166,43 +159,29 @@ CFRESULT CConnectionStatusSubscribeCommand::CreateSubscriptionControl(IConnectio
   return CF_S_OK;
 }
 
-CCfPtr<Hmi::ITagSubscription> CConnectionStatusSubscribeCommand::TakeTarget() {
-  std::lock_guard<std::mutex> guard(targetLock_);
-  handedOut_ = true;
-  return std::move(target_);
-}
-
-void CConnectionStatusSubscribeCommand::EndUnreachable(const CCfPtr<Hmi::ITagSubscription>& target) {
-  if (target) target->End();
-}
-
 void CConnectionStatusSubscribeCommand::SetTarget(Hmi::ITagSubscription* target) {
-  CCfPtr<Hmi::ITagSubscription> late(target);
-  {
-    std::lock_guard<std::mutex> guard(targetLock_);
-    if (!handedOut_) {
-      target_ = std::move(late);
-      return;
-    }
-  }
-  EndUnreachable(late);
+  if (life_) life_->Confirm(target);
 }
 
 void CConnectionStatusSubscribeCommand::ReportFailure(CFRESULT code) {
-  client_.Deliver([code](const NotificationCallbackChannel& channel) { channel.ReportFailure(code); });
+  if (!life_) return;
+  life_->Deliver([code](const NotificationCallbackChannel& channel) { channel.ReportFailure(code); });
 }
 
-void CConnectionStatusSubscribeCommand::ReportRuntimeFailure(const char* function, std::uint32_t runtimeCode) {
-  client_.Deliver([&](const NotificationCallbackChannel& channel) {
+void CConnectionStatusSubscribeCommand::FailRequest(CFRESULT code) {
+  if (!life_) return;
+  life_->GiveUp([code](const NotificationCallbackChannel& channel) { channel.ReportFailure(code); });
+}
+
+void CConnectionStatusSubscribeCommand::FailWithRuntimeResult(const char* function, std::uint32_t runtimeCode) {
+  life_->GiveUp([&](const NotificationCallbackChannel& channel) {
     HmiGfx::ReportRuntimeFailure(channel, function, runtimeCode);
   });
 }
 
-void CConnectionStatusSubscribeCommand::DetachClient() { client_.Detach(); }
-
 void CConnectionStatusSubscribeCommand::NotifyDataChanged(
     std::uint32_t /*value*/, const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections) {
-  if (!client_.Attached()) return;
+  if (!life_ || !life_->Delivering()) return;
   CNotificationRows rows(collections);
   if (!rows.Fill(collections, Names())) {
     ReportFailure(CF_R_FAIL);  // a delivery the module cannot read is a failure, not an empty one
@@ -211,7 +190,7 @@ void CConnectionStatusSubscribeCommand::NotifyDataChanged(
   NotificationCallbackChannel::Variants variants;
   variants[0] = CCfVariant::Int32(0);
   rows.MoveInto(variants);
-  client_.Deliver([&variants](const NotificationCallbackChannel& channel) { channel.HandOver(variants); });
+  life_->Deliver([&variants](const NotificationCallbackChannel& channel) { channel.HandOver(variants); });
 }
 
 }  // namespace HmiGfx

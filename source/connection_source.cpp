@@ -66,7 +66,7 @@ CConnectionSource::~CConnectionSource() { DetachFromBroker(); }
 
 // The first living component creates the broker; each holds one broker reference.
 void CConnectionSource::AttachToBroker() {
-  std::lock_guard<std::recursive_mutex> guard(BrokerLock());
+  CLockGuard guard(BrokerLock());
   CConnectionSourceBroker*& slot = BrokerSlot();
   if (slot == nullptr) slot = NewObject<CConnectionSourceBroker>();
   if (slot == nullptr) return;  // no broker: every operation answers CF_R_FAIL
@@ -80,7 +80,7 @@ void CConnectionSource::AttachToBroker() {
 void CConnectionSource::DetachFromBroker() {
   if (broker_ == nullptr) return;
   {
-    std::lock_guard<std::recursive_mutex> guard(BrokerLock());
+    CLockGuard guard(BrokerLock());
     broker_->UnregisterClient(clientCookie_);
     if (!broker_->IsLastReference()) {
       broker_->Release();
@@ -89,9 +89,9 @@ void CConnectionSource::DetachFromBroker() {
     CConnectionSourceBroker*& slot = BrokerSlot();
     if (slot == broker_) slot = nullptr;
   }
-  // The last reference goes outside the lock: the broker then finishes the requests queued
-  // for it and waits for its worker, while other threads (its worker's callbacks among them)
-  // go on making, using and releasing components.
+  // The last reference goes outside the lock and returns at once: a module thread ends the
+  // broker (its queued requests, its worker), while other threads (its worker's callbacks
+  // among them) go on making, using and releasing components, with a new broker.
   broker_->Release();
 }
 
