@@ -121,7 +121,7 @@ def load_paired(path):
 def paired_figure(run, name):
     if run is None:
         return None
-    return next((f for f in run["figures"] if f["name"] == name), None)
+    return next((f for f in run["figures"] if f["name"] == name and not f.get("failed")), None)
 
 
 def spread(figure):
