@@ -265,6 +265,9 @@ std::string Storm(int pairs, std::uint32_t clients) {
         floorRuns.push_back(floor->Run(kStormChanges));
         return floorRuns.back().lastClientSeconds;
       });
+  // The first storm of each side warmed up outside the pairs.
+  moduleRuns.erase(moduleRuns.begin());
+  floorRuns.erase(floorRuns.begin());
   const std::string json = StormJson(figure, moduleRuns, floorRuns, module->BytesPerItem(), floor->BytesPerItem());
   module.reset();
   floor.reset();
