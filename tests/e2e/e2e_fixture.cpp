@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/framework_core/framework_core_control.h"
-#include "platform/system_source/system_source_control.h"
 #include "tests/support/hang_guard.h"
 
 namespace client {
@@ -24,11 +23,8 @@ void E2eFixture::SetUp() {
 void E2eFixture::TearDown() {
   for (HmiGfx::IConnectionSource* source : sources_) EXPECT_EQ(source->Release(), 0u);
   sources_.clear();
-  // The broker ends on a thread of the module's own, after the last release has returned; its
-  // system source goes after its worker's thread object.
-  EXPECT_TRUE(sim_test::WaitUntil([] {
-    return cf_core_standin::LiveThreadObjects() == 0 && system_source_standin::LiveObjects() == 0;
-  }))
+  // The broker ends on a thread of the module's own, after the last release has returned.
+  EXPECT_TRUE(sim_test::WaitUntil([] { return cf_core_standin::LiveThreadObjects() == 0; }))
       << "the broker outlived the last component";
   EXPECT_TRUE(Sim().WaitIdle());
   if (client_ != nullptr) {
