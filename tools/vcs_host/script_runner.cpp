@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 
 #include "tools/vcs_host/line_reader.h"
@@ -30,6 +31,7 @@ class LineRunner {
   // false when this line, or the request before it, failed (reported already); when the run
   // stops at failures, a verb after an unchecked failed request is not carried out.
   bool Run(int number, const std::string& line, bool echo) {
+    output_.SetLine(number);
     const ParsedLine parsed = ParseVerbLine(line);
     if (!parsed.verb) return parsed.error.empty() || Report(number, parsed.error);
     bool ok = true;
@@ -38,15 +40,18 @@ class LineRunner {
       if (!ok && rules_.stopAtFailure) return false;
     }
     unchecked_.reset();
+    output_.SetLine(number);  // after the report of an earlier line's failure
     if (echo) output_.Command(line);
     std::string error;
     if (!session_.Execute(*parsed.verb, &error) && error.empty()) error = parsed.verb->word + ": failed";
     if (!error.empty()) return Report(number, error);
     if (!rules_.judgeRequests) return ok;
-    if (const std::optional<std::uint32_t> code = session_.RequestFailure()) {
-      const std::string name = ResultName(*code);
-      unchecked_ = Unchecked{number, parsed.verb->word + ": the request ended with " + HexCode(*code) +
-                                         (name.empty() ? "" : " " + name)};
+    if (const std::optional<HostSession::Failure> failure = session_.RequestFailure()) {
+      const std::string name = ResultName(failure->code);
+      const std::string code = HexCode(failure->code) + (name.empty() ? "" : " " + name);
+      unchecked_ = Unchecked{number, parsed.verb->word + (failure->row.empty()
+                                                              ? ": the request ended with " + code
+                                                              : ": the row of " + failure->row + " ended with " + code)};
     }
     return ok;
   }
@@ -68,6 +73,7 @@ class LineRunner {
   }
 
   bool Report(int number, const std::string& error) {
+    output_.SetLine(number);
     output_.Error(source_.empty() ? "error: " + error : source_ + ":" + std::to_string(number) + ": " + error);
     return false;
   }
@@ -81,7 +87,42 @@ class LineRunner {
 
 }  // namespace
 
+namespace {
+
+// The lines of a script or a pipe, carried out one by one; source names it in messages.
+// echo: each line is shown before it runs (a script; a pipe's lines are already in view).
+int RunLines(LineRunner& runner, HostSession& session, HostOutput& output, std::istream& input,
+             const std::string& source, bool stopAtFailure, bool echo) {
+  bool failed = false;
+  std::string line;
+  for (int number = 1; !session.QuitRequested(); ++number) {
+    const LineRead read = ReadBoundedLine(input, &line);
+    if (read == LineRead::kEnd) break;
+    if (read == LineRead::kTooLong) {
+      output.Error(source + ":" + std::to_string(number) + ": longer than " + std::to_string(kMaxLineBytes) +
+                   " bytes (is it a script?)");
+      return kExitUnreadable;
+    }
+    if (read == LineRead::kError) {
+      output.Error(source + ":" + std::to_string(number) + ": cannot be read (a read error before its end)");
+      return kExitUnreadable;
+    }
+    if (!runner.Run(number, line, echo)) {
+      failed = true;
+      if (stopAtFailure) return kExitFailure;
+    }
+  }
+  failed = !runner.Finish() || failed;
+  return failed ? kExitFailure : 0;
+}
+
+}  // namespace
+
 int RunScript(HostSession& session, HostOutput& output, const std::string& path, bool keepGoing) {
+  if (path == "-") {
+    LineRunner runner(session, output, "stdin", {!keepGoing, true});
+    return RunLines(runner, session, output, std::cin, "stdin", !keepGoing, true);
+  }
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) {
     output.Error(path + ": is a folder, not a script");
@@ -93,42 +134,12 @@ int RunScript(HostSession& session, HostOutput& output, const std::string& path,
     return kExitUnreadable;
   }
   LineRunner runner(session, output, path, {!keepGoing, true});
-  bool failed = false;
-  std::string line;
-  for (int number = 1;; ++number) {
-    const LineRead read = ReadBoundedLine(file, &line);
-    if (read == LineRead::kEnd) break;
-    if (read == LineRead::kTooLong) {
-      output.Error(path + ":" + std::to_string(number) + ": longer than " + std::to_string(kMaxLineBytes) +
-                   " bytes (is it a script?)");
-      return kExitUnreadable;
-    }
-    if (!runner.Run(number, line, true)) {
-      failed = true;
-      if (!keepGoing) return kExitFailure;
-    }
-    if (session.QuitRequested()) break;
-  }
-  failed = !runner.Finish() || failed;
-  return failed ? kExitFailure : 0;
+  return RunLines(runner, session, output, file, path, !keepGoing, true);
 }
 
 int RunPipedShell(HostSession& session, HostOutput& output, std::istream& input) {
   LineRunner runner(session, output, "", {false, true});
-  bool failed = false;
-  std::string line;
-  for (int number = 1; !session.QuitRequested(); ++number) {
-    const LineRead read = ReadBoundedLine(input, &line);
-    if (read == LineRead::kEnd) break;
-    if (read == LineRead::kTooLong) {
-      output.Error("error: line " + std::to_string(number) + " is longer than " + std::to_string(kMaxLineBytes) +
-                   " bytes");
-      return kExitUnreadable;
-    }
-    failed = !runner.Run(number, line, false) || failed;
-  }
-  failed = !runner.Finish() || failed;
-  return failed ? kExitFailure : 0;
+  return RunLines(runner, session, output, input, "stdin", false, false);
 }
 
 int RunInteractiveShell(HostSession& session, HostOutput& output, LineEditor& editor) {
@@ -141,7 +152,12 @@ int RunInteractiveShell(HostSession& session, HostOutput& output, LineEditor& ed
     const LineEditor::Result result = editor.ReadLine("vcs> ", &line);
     output.Divert({});
     if (result == LineEditor::Result::kEnd) break;
-    if (result == LineEditor::Result::kLine && line.size() <= kMaxLineBytes) runner.Run(0, line, false);
+    if (result != LineEditor::Result::kLine) continue;
+    if (line.size() > kMaxLineBytes) {
+      output.Error("error: the line is longer than " + std::to_string(kMaxLineBytes) + " bytes; nothing was carried out");
+      continue;
+    }
+    runner.Run(0, line, false);
   }
   return 0;
 }
