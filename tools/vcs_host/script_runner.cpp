@@ -2,11 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 #include "tools/vcs_host/line_reader.h"
-#include "tools/vcs_host/result_names.h"
-#include "tools/vcs_host/verb_parser.h"
+#include "tools/vcs_host/line_runner.h"
 
 namespace vcs_host {
 
@@ -14,70 +12,6 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUnreadable = 2;
-
-// Carries out lines one after another and says which of them failed. A request that ended
-// with a failure code is held until the next verb: an expect there checks it instead.
-class LineRunner {
- public:
-  struct Rules {
-    bool stopAtFailure = true;   // a failed request ends the run before the next verb
-    bool judgeRequests = true;   // false: only errors of lines count (a person's shell)
-  };
-
-  LineRunner(HostSession& session, HostOutput& output, std::string source, Rules rules)
-      : session_(session), output_(output), source_(std::move(source)), rules_(rules) {}
-
-  // false when this line, or the request before it, failed (reported already); when the run
-  // stops at failures, a verb after an unchecked failed request is not carried out.
-  bool Run(int number, const std::string& line, bool echo) {
-    const ParsedLine parsed = ParseVerbLine(line);
-    if (!parsed.verb) return parsed.error.empty() || Report(number, parsed.error);
-    bool ok = true;
-    if (parsed.verb->kind != VerbKind::kExpect) {
-      ok = ReportUnchecked();
-      if (!ok && rules_.stopAtFailure) return false;
-    }
-    unchecked_.reset();
-    if (echo) output_.Command(line);
-    std::string error;
-    if (!session_.Execute(*parsed.verb, &error) && error.empty()) error = parsed.verb->word + ": failed";
-    if (!error.empty()) return Report(number, error);
-    if (!rules_.judgeRequests) return ok;
-    if (const std::optional<std::uint32_t> code = session_.RequestFailure()) {
-      const std::string name = ResultName(*code);
-      unchecked_ = Unchecked{number, parsed.verb->word + ": the request ended with " + HexCode(*code) +
-                                         (name.empty() ? "" : " " + name)};
-    }
-    return ok;
-  }
-
-  // At the end of the input: a failed request that nothing checked.
-  bool Finish() { return ReportUnchecked(); }
-
- private:
-  struct Unchecked {
-    int number;
-    std::string text;
-  };
-
-  bool ReportUnchecked() {
-    if (!unchecked_) return true;
-    const Unchecked failed = *unchecked_;
-    unchecked_.reset();
-    return Report(failed.number, failed.text + " (an expect on the next line accepts it)");
-  }
-
-  bool Report(int number, const std::string& error) {
-    output_.Error(source_.empty() ? "error: " + error : source_ + ":" + std::to_string(number) + ": " + error);
-    return false;
-  }
-
-  HostSession& session_;
-  HostOutput& output_;
-  const std::string source_;  // "" in a shell
-  const Rules rules_;
-  std::optional<Unchecked> unchecked_;
-};
 
 }  // namespace
 
