@@ -181,4 +181,32 @@ TEST_F(ShellPtyTest, CtrlCCancelsTheLineOrStopsWaitingAndTheShellGoesOn) {
   EXPECT_NE(shell.Screen().find("leaving without unloading the module"), std::string::npos);
 }
 
+TEST_F(ShellPtyTest, WatchRedrawsItsTableAsNotificationsArriveAndLeavesWithQOrCtrlC) {
+  PtyShell shell(state_, "--flap-period 100");
+  ASSERT_TRUE(shell.WaitFor("vcs> "));
+  shell.Type("watch PLANT1::*\r");
+  ASSERT_TRUE(shell.WaitFor("\x1b[?1049h")) << shell.Screen();  // its own screen
+  ASSERT_TRUE(shell.WaitFor("NAME                    STATUS")) << shell.Unread();
+  // The weld robot flaps: the table is drawn again with each change, counted in its heading.
+  for (const char* heading : {"4 connections, 1 changes", "4 connections, 2 changes", "4 connections, 3 changes"}) {
+    ASSERT_TRUE(shell.WaitFor(std::string("\x1b[H\x1b[2Jwatch: ") + heading)) << shell.Unread();
+    ASSERT_TRUE(shell.WaitFor("PLANT1::WELD_ROBOT")) << shell.Unread();
+  }
+  shell.Type("q");
+  ASSERT_TRUE(shell.WaitFor("\x1b[?1049l")) << shell.Unread();
+  ASSERT_TRUE(shell.WaitFor("status change(s) in 4 connection(s)")) << shell.Unread();
+  ASSERT_TRUE(shell.WaitFor("vcs> ")) << shell.Unread();
+
+  shell.Type("watch PLANT1::WELD_ROBOT\r");
+  ASSERT_TRUE(shell.WaitFor("watch: 1 connections, 1 changes")) << shell.Unread();
+  shell.Type("\x03");
+  ASSERT_TRUE(shell.WaitFor("\x1b[?1049l")) << shell.Unread();
+  ASSERT_TRUE(shell.WaitFor("vcs> ")) << shell.Unread();
+  // The terminal is the editor's again: what is typed shows and runs.
+  shell.Type("status PLANT1::PRESS_PLC\r");
+  ASSERT_TRUE(shell.WaitFor("status: 0x00000000 S_OK, 1 row")) << shell.Unread();
+  shell.Type("quit\r");
+  EXPECT_EQ(shell.Exit(), 0) << shell.Unread();
+}
+
 }  // namespace

@@ -175,8 +175,7 @@ std::string HostSession::UnknownSystems(const Verb& verb) const {
 
 bool HostSession::Execute(const Verb& verb, std::string* error) {
   requestFailure_.reset();
-  lastVerbMark_ = verbMark_;
-  verbMark_ = log_->Size();
+  if (verb.kind != VerbKind::kExpect && verb.kind != VerbKind::kExpectNotification) actionMark_ = log_->Size();
   switch (verb.kind) {
     case VerbKind::kRead: return Read(verb, error);
     case VerbKind::kFind: return Find(verb, error);

@@ -153,9 +153,10 @@ class HostSession {
   bool quiet_ = false;  // a request made for the host's own use: its completions are not printed
   // What the subscriptions delivered; the notification sink holds it too.
   const std::shared_ptr<NotificationLog> log_ = std::make_shared<NotificationLog>();
-  std::size_t verbMark_ = 0;       // the log's size when the current verb began
-  std::size_t lastVerbMark_ = 0;   // ... when the verb before it began
-  std::size_t matchedUpTo_ = 0;    // entries before this one were taken by an expectation
+  // The log's size when the last verb that is no expectation began: expectations look at
+  // what arrived since, so that several of them check the effects of one step.
+  std::size_t actionMark_ = 0;
+  std::size_t matchedUpTo_ = 0;  // entries before this one were taken by an expectation
 };
 
 }  // namespace vcs_host

@@ -137,7 +137,7 @@ bool HostSession::Watch(const Verb& verb, std::string* error) {
 
 bool HostSession::ExpectNotification(const Verb& verb, std::string* error) {
   const std::string name = ItemDisplayText(verb.items.front());
-  const std::size_t from = std::max(lastVerbMark_, matchedUpTo_);
+  const std::size_t from = std::max(actionMark_, matchedUpTo_);
   std::size_t matchedAt = 0;
   const auto match = [&](const NotificationLog::Entries& entries) {
     for (std::size_t i = from; i < entries.size(); ++i) {

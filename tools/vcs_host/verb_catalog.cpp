@@ -27,7 +27,8 @@ std::string DetailsOf(VerbKind kind) {
              "  changes=N: end after N status changes (first values do not count), within --timeout\n"
              "  unless within= is given; within=MS: listen so long, then end. Both: fail when fewer came.\n";
     case VerbKind::kExpectNotification:
-      return "  Counts what arrived since the line before it began, and waits at most MS for more.\n"
+      return "  Looks at what arrived since the last line that is no expectation began; expectations in\n"
+             "  a row match in the order the notifications came. Waits at most MS for more.\n"
              "  NAME is a full name or a REF text; STATUS connected, connecting, disturbed or disabled.\n"
              "  A failure lists what arrived instead.\n";
     case VerbKind::kFault:
