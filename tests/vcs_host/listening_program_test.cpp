@@ -232,6 +232,31 @@ TEST_F(ScenarioProgramTest, TheExampleScenariosPass) {
   EXPECT_NE(run.out.find("5 cases: 5 passed, 0 failed"), std::string::npos) << run.out;
 }
 
+TEST_F(ScenarioProgramTest, EveryCaseStartsFromThePlantAsLoadedWithoutFaultsOrSubscription) {
+  const fs::path file = Write("isolation.scenario",
+                              "case leaves the plant changed\n"
+                              "  subscribe PLANT1::PRESS_PLC\n"
+                              "  disable PLANT1::PRESS_PLC\n"
+                              "  address PLANT1::CONVEYOR_PLC 10.9.9.9\n"
+                              "  fault status fail sticky\n"
+                              "case finds it as loaded\n"
+                              "  status PLANT1::PRESS_PLC\n"
+                              "  expect S_OK rows=1\n"
+                              "  subscribe PLANT1::PRESS_PLC\n"
+                              "  expect-notification PLANT1::PRESS_PLC connected within 2000\n");
+  const HostRun run = Host("--json --flap-period 0 test " + file.string());
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  const HostRun address = Host("--flap-period 0 test " + Write("address.scenario",
+                                                                "case a\n  address PLANT1::CONVEYOR_PLC 10.9.9.9\n"
+                                                                "case b\n  find PLANT1 CONVEYOR_PLC\n"
+                                                                "  expect S_OK rows=1\n"
+                                                                "  watch PLANT1::CONVEYOR_PLC within=1\n")
+                                                              .string() +
+                               " --junit " + (dir_ / "r.xml").string());
+  EXPECT_EQ(address.status, 0) << address.err;
+  EXPECT_NE(ReadAll(dir_ / "r.xml").find("address=192.168.10.40"), std::string::npos) << ReadAll(dir_ / "r.xml");
+}
+
 TEST_F(ScenarioProgramTest, AFailingCaseFailsTheRunAndTheSummarySaysWhere) {
   const std::string file = std::string(VCS_HOST_FIXTURES) + "/mixed_results.scenario";
   const HostRun run = Host("--flap-period 0 test " + file);
