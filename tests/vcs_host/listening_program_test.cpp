@@ -211,7 +211,7 @@ TEST_F(ListeningProgramTest, WatchPipedPrintsOneLinePerChangeAndEndsAtItsLimit) 
   for (const std::string& line : run.Lines()) changes += line.find("PLANT1::WELD_ROBOT") != std::string::npos &&
                                                          line.find("\u2192") != std::string::npos;
   EXPECT_EQ(changes, 3) << run.out;
-  EXPECT_NE(run.out.find("watch: 3 status change(s) in 2 connection(s)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("watch: 3 status changes in 2 connections"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("\x1b"), std::string::npos) << "no screen drawing into a pipe";
 
   const HostRun tooFew = Host("--flap-period 0 watch PLANT1::* changes=1 within=200");

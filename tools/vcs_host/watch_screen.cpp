@@ -17,6 +17,10 @@ constexpr const char* kAlternateScreen = "\x1b[?1049h";
 constexpr const char* kNormalScreen = "\x1b[?1049l";
 constexpr const char* kHomeAndClear = "\x1b[H\x1b[2J";
 
+std::string Counted(std::size_t count, const std::string& what) {
+  return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
 }  // namespace
 
 WatchScreen::WatchScreen(HostOutput& output, WatchTable table, bool terminal)
@@ -45,8 +49,8 @@ std::string WatchScreen::Run(NotificationLog& log, std::size_t first, const List
   std::string problem;
   for (;;) {
     if (terminal_ && redraw) {
-      Draw("watch: " + std::to_string(table_.Rows().size()) + " connections, " + std::to_string(changes) +
-           " changes; q or Ctrl-C leaves");
+      Draw("watch: " + Counted(table_.Rows().size(), "connection") + ", " + Counted(changes, "change") +
+           "; q or Ctrl-C leaves");
     }
     redraw = false;
     const Clock::time_point look = Clock::now() + kLookPeriod;
@@ -85,8 +89,7 @@ std::string WatchScreen::Run(NotificationLog& log, std::size_t first, const List
     std::cout << kNormalScreen << std::flush;
     for (const std::string& line : table_.Lines()) output_.Text(line);
   }
-  output_.Note("watch: " + std::to_string(changes) + " status change(s) in " + std::to_string(table_.Rows().size()) +
-               " connection(s)");
+  output_.Note("watch: " + Counted(changes, "status change") + " in " + Counted(table_.Rows().size(), "connection"));
   return problem;
 }
 
