@@ -24,8 +24,9 @@ std::string DetailsOf(VerbKind kind) {
     case VerbKind::kWatch:
       return "  PATTERN: SYSTEM::NAME or NAME with * and ? in the name (PLANT1::*, *_PLC): every matching\n"
              "  connection, found through one read by name pattern, then one subscription.\n"
-             "  changes=N: end after N status changes (first values do not count), within --timeout\n"
-             "  unless within= is given; within=MS: listen so long, then end. Both: fail when fewer came.\n";
+             "  changes=N: end after N status changes (first values do not count); subscribe fails\n"
+             "  when they do not come within --timeout. within=MS: listen so long, then end. Both: fail\n"
+             "  when fewer changes came within MS.\n";
     case VerbKind::kExpectNotification:
       return "  Looks at what arrived since the last line that is no expectation began; expectations in\n"
              "  a row match in the order the notifications came. Waits at most MS for more.\n"
