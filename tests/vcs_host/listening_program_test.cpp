@@ -106,6 +106,25 @@ TEST_F(ListeningProgramTest, APatternSubscribesEveryMatchingConnectionThroughOne
   }
   EXPECT_EQ(calls["ReadObjects"], 2);  // one read by name pattern per pattern
   EXPECT_EQ(calls["SubscribeTags"], 1);
+
+  // add and remove take patterns too: the added connections' values come at once.
+  const HostRun added = Script("--json --flap-period 0",
+                               "subscribe PLANT1::PRESS_PLC\nadd PLANT2::*\nexpect S_OK\nwait 200\n"
+                               "remove PLANT2::*\nexpect S_OK\n");
+  ASSERT_EQ(added.status, 0) << added.err;
+  std::set<std::string> addedRefs;
+  for (const Json& notification : added.Events("notification")) {
+    for (const Json& row : notification["rows"]) addedRefs.insert(row["ref"]);
+  }
+  EXPECT_EQ(addedRefs, (std::set<std::string>{"1.20.1.0.0.0", "2.20.1.0.0.0", "2.20.2.0.0.0", "2.20.3.0.0.0",
+                                              "2.20.4.0.0.0"}))
+      << added.out;
+  // Rows of added connections come without names; the host names them from the read that found them.
+  const HostRun named = Script("--changes --flap-period 0",
+                               "subscribe PLANT1::PRESS_PLC\nadd PLANT2::*\nstatus PLANT2::OVEN_PLC disturbed\n"
+                               "expect-notification PLANT2::OVEN_PLC disturbed within 5000\n");
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_NE(named.out.find(" PLANT2::OVEN_PLC connected\u2192disturbed 0x00000000"), std::string::npos) << named.out;
 }
 
 TEST_F(ListeningProgramTest, ListeningLimitsEndTheSubscriptionOrFailSayingWhatArrived) {

@@ -36,6 +36,10 @@ TEST(ListeningVerbs, PatternsItemsAndLimitsAreTakenApart) {
   EXPECT_EQ(watch.kind, VerbKind::kWatch);
   EXPECT_EQ(watch.patterns, (std::vector<ConnectionPattern>{{"HALLE_\xC3\x84", "F?RDERBAND"}}));
   EXPECT_FALSE(watch.limits.Any());
+
+  const Verb add = Parsed("add PLANT2::* UTILITIES::CHILLER");
+  EXPECT_EQ(add.patterns, (std::vector<ConnectionPattern>{{"PLANT2", "*"}}));
+  EXPECT_EQ(add.items.size(), 1u);
 }
 
 TEST(ListeningVerbs, StatusWithAStatusWordChangesThePlantAndOtherwiseReads) {
@@ -68,6 +72,7 @@ TEST(ListeningVerbs, MalformedLinesSayWhatIsWrong) {
       {"subscribe PLANT1::* changes=0", "\"changes=0\" wants a number from 1 to 3600000"},
       {"watch PLANT1::* within=3600001", "wants a number from 1 to 3600000"},
       {"watch PLANT1::* within=soon", "wants a number"},
+      {"add PLANT2::* within=100", "changes= and within= belong to subscribe and watch"},
       {"expect-notification PLANT1::PRESS_PLC disturbed", "give a connection, a status and \"within MS\""},
       {"expect-notification PLANT1::PRESS_PLC disturbed in 500", "\"within MS\""},
       {"expect-notification PLANT1::PRESS_PLC broken within 500", "\"broken\" is not a status"},

@@ -405,6 +405,7 @@ bool HostSession::ChangeSubscription(const Verb& verb, std::string* error) {
   }
   const bool add = verb.kind == VerbKind::kAdd;
   std::vector<ItemText> items = verb.items;
+  if (!ExpandPatterns(verb, &items, nullptr, error)) return false;
   if (!PrepareTimeOut(WaitsFor(items, {}), &items, error)) return false;
   const OwnedVariant array = MakeSrefArray(items);
   requestMark_ = JournalMark();

@@ -57,7 +57,7 @@ bool HostSession::ExpandPatterns(const Verb& verb, std::vector<ItemText>* items,
         const std::string name = row.name && !row.name->empty() ? *row.name : (row.ref ? RefText(*row.ref) : "");
         if (name.empty()) continue;
         const std::optional<std::uint32_t> status = StatusProperty(row);
-        if (status) log_->Know(name, *status);
+        log_->Know(name, row.ref ? RefText(*row.ref) : "", status);
         if (matched != nullptr) matched->push_back({name, status});
         items->push_back(row.name && !row.name->empty() ? ItemText{std::nullopt, name} : ItemText{row.ref, {}});
         ++found;

@@ -15,9 +15,10 @@ std::optional<std::uint32_t> StatusOf(const CompletionRow& row) {
 
 }  // namespace
 
-void NotificationLog::Know(const std::string& name, std::uint32_t status) {
+void NotificationLog::Know(const std::string& name, const std::string& ref, std::optional<std::uint32_t> status) {
   std::lock_guard<std::mutex> lock(mutex_);
-  known_[name] = status;
+  if (status) known_[name] = *status;
+  if (!ref.empty()) names_[ref] = name;
 }
 
 NotificationLog::Entries NotificationLog::Record(const Completion& notification) {
@@ -30,6 +31,9 @@ NotificationLog::Entries NotificationLog::Record(const Completion& notification)
       change.steady = std::chrono::steady_clock::now();
       change.ref = row.ref ? RefText(*row.ref) : "";
       change.name = row.name && !row.name->empty() ? *row.name : change.ref;
+      if (const auto named = names_.find(change.ref); change.name == change.ref && named != names_.end()) {
+        change.name = named->second;
+      }
       change.to = StatusOf(row);
       change.code = row.code.value_or(notification.resultCode);
       if (const auto known = known_.find(change.name); known != known_.end()) change.from = known->second;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,9 @@ class NotificationLog {
  public:
   using Entries = std::vector<StatusChange>;
 
-  // The status a read found before the subscription, so that its first value is no change.
-  void Know(const std::string& name, std::uint32_t status);
+  // What a read found before the subscription: the status, so that its first value is no
+  // change, and the REF, so that a notification row without a name is still named.
+  void Know(const std::string& name, const std::string& ref, std::optional<std::uint32_t> status);
   // Appends the rows of a notification; returns them as recorded.
   Entries Record(const Completion& notification);
   // Waits until done(all entries) holds or the deadline passes; true when it holds.
@@ -38,6 +40,7 @@ class NotificationLog {
   std::condition_variable grown_;
   Entries entries_;                              // guarded by mutex_
   std::map<std::string, std::uint32_t> known_;  // last status per name; guarded by mutex_
+  std::map<std::string, std::string> names_;    // name per REF text; guarded by mutex_
 };
 
 // The status changes (first values do not count) among entries from first on.

@@ -95,6 +95,12 @@ std::string ParseListen(const Words& args, Verb& verb) {
   return "";
 }
 
+// add and remove: connections and patterns; they change a subscription and do not listen.
+std::string ParseChangedItems(const Words& args, Verb& verb) {
+  if (std::string error = ParseListen(args, verb); !error.empty()) return error;
+  return verb.limits.Any() ? "changes= and within= belong to subscribe and watch" : "";
+}
+
 // "status ITEM..." reads; "status CONN STATUS" makes the plant's connection change its status.
 std::string ParseStatus(const Words& args, Verb& verb) {
   const std::optional<std::uint32_t> status = args.size() == 2 ? StatusFromText(args[1]) : std::nullopt;
@@ -214,6 +220,7 @@ std::string ParseHelp(const Words& args, Verb& verb) {
 ArgumentParser ParserOf(VerbKind kind) {
   if (kind == VerbKind::kStatus) return ParseStatus;
   if (kind == VerbKind::kSubscribe || kind == VerbKind::kWatch) return ParseListen;
+  if (kind == VerbKind::kAdd || kind == VerbKind::kRemove) return ParseChangedItems;
   if (TakesItemList(kind)) return ParseItemList;
   switch (kind) {
     case VerbKind::kFind: return ParseFind;
