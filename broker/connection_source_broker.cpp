@@ -75,38 +75,31 @@ void ForEachObject(const std::vector<CCfPtr<Hmi::INameObjectList>>& lists, TVisi
 CConnectionSourceBroker::CConnectionSourceBroker() {
   ReadWaitLimitFromEnvironment();
   thread_.Start(L"ConnectionTread");
-  LearnWorkerThread();
 }
 
-// Every request accepted before the last component went still runs and completes; only
-// then does the worker stop, before the resolver and the cookie set go.
+// Runs on a module thread (see Release). Every request accepted before the last component
+// went still runs and completes; only then does the worker stop, before the resolver and the
+// cookie set go.
 CConnectionSourceBroker::~CConnectionSourceBroker() {
   thread_.Drain();
   thread_.Stop(true);
 }
 
-// The callable keeps the broker's address only: the broker waits for its worker before it goes.
-void CConnectionSourceBroker::LearnWorkerThread() {
-  thread_.Post(NewObject<HmiShd::CThreadCommandLambda>([this] { workerId_.store(std::this_thread::get_id()); }));
-}
-
 std::uint32_t CConnectionSourceBroker::AddRef() { return count_.Increment(); }
 
+// The releasing thread may be the worker, a runtime thread the queued requests wait for, or a
+// client thread inside a callback that the worker waits for: none of them may wait for the end.
 std::uint32_t CConnectionSourceBroker::Release() {
   const std::uint32_t remaining = count_.Decrement();
   if (remaining != 0) return remaining;
-  if (workerId_.load() == std::this_thread::get_id()) {
-    RunInBackground([this] { delete this; });
-  } else {
-    delete this;
-  }
+  RunInBackground([this] { delete this; });
   return 0;
 }
 
 std::uint32_t CConnectionSourceBroker::RegisterClient() {
   std::uint32_t cookie = 0;
   {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    CLockGuard guard(lock_);
     cookie = nextCookie_++;
     cookies_.insert(cookie);
   }
@@ -117,7 +110,7 @@ std::uint32_t CConnectionSourceBroker::RegisterClient() {
 
 void CConnectionSourceBroker::UnregisterClient(std::uint32_t lClientCookie) {
   {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    CLockGuard guard(lock_);
     cookies_.erase(lClientCookie);
   }
   Tracing::WriteLevel(Tracing::kLevelInfo, "%1:Client unregistered with cookie: %2",
@@ -127,7 +120,7 @@ void CConnectionSourceBroker::UnregisterClient(std::uint32_t lClientCookie) {
 bool CConnectionSourceBroker::IsClientValid(std::uint32_t lClientCookie) {
   bool found = false;
   {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    CLockGuard guard(lock_);
     found = cookies_.count(lClientCookie) != 0;
   }
   if (!found) {
@@ -277,12 +270,12 @@ CFRESULT CConnectionSourceBroker::Subscribe(std::uint32_t lClientCookie, CFVARIA
   if (!CheckClient(kSubscribe, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
   const CCfPtr<CConnectionStatusSubscribeCommand> command(
       NewObject<CConnectionStatusSubscribeCommand>(ItemIDArray, pNotificationCB));
-  if (!command) return CF_R_OUT_OF_MEMORY;
+  if (!command || command->Life() == nullptr) return CF_R_OUT_OF_MEMORY;
   // The handle is made first, so that a subscription the runtime has confirmed can always be
   // handed out: one that cannot be made ends the request before anything has happened.
   CCfPtr<CConnectionSubscriptionControl> handle;
   if (ppSubscription != nullptr) {
-    handle = NewObject<CConnectionSubscriptionControl>(nullptr, command.get());
+    handle = NewObject<CConnectionSubscriptionControl>(CCfPtr<CSubscriptionLife>(command->Life()));
     if (!handle) return CF_R_OUT_OF_MEMORY;
   }
   command->Execute();

@@ -1,7 +1,7 @@
 // CConnectionSourceBroker: the one object of the process that turns the components' requests
 // into work. The first component creates it under the broker lock (module/process_objects.h);
-// the last one's release detaches it from the slot under that lock and ends it outside the
-// lock, after its worker has run every queued request. It hands out client cookies, owns the worker
+// the last one's release detaches it from the slot under that lock and hands its end to a
+// thread of the module's own, which lets the worker run every queued request and joins it. It hands out client cookies, owns the worker
 // thread "ConnectionTread" and posts one command per request to it; a subscription and the
 // name query of a name-filtered read run on the calling client thread instead. Request
 // operations may be called from any client thread at once.
@@ -15,6 +15,7 @@
 
 #include "host/cf_connection_source.h"
 #include "module/atomic_ref_count.h"
+#include "module/thread_annotations.h"
 #include "resolution/vant_helper.h"
 #include "threading/thread.h"
 
@@ -32,9 +33,9 @@ class CConnectionSourceBroker {
   CConnectionSourceBroker& operator=(const CConnectionSourceBroker&) = delete;
 
   virtual std::uint32_t AddRef();
-  // Destroys the broker at 0: on the calling thread, which waits for the worker to finish
-  // the queued requests and end; on a thread of the module's own when the caller is the
-  // broker's worker itself, which cannot wait for itself.
+  // At 0 hands the broker's end to a thread of the module's own (module/background_work.h)
+  // and returns at once: the end waits for the worker to finish the queued requests, which
+  // may wait for the very thread that released.
   virtual std::uint32_t Release();
   // Whether the caller holds the only reference (the components change the count only
   // under the broker lock).
@@ -92,15 +93,12 @@ class CConnectionSourceBroker {
   bool FindConnectionsByName(const CFVARIANT& SystemIdArray, CFSTR NameFilter, IConnectionReadReply* pReadCB,
                              NamesMap& names, UnresolvedNamesMap& unresolvedSystems, DynVar& identifiers);
   static bool EndWithFailure(IConnectionReadReply* pReadCB, CFRESULT code);
-  // The worker reports its thread with its first command.
-  void LearnWorkerThread();
 
-  std::recursive_mutex lock_;  // guards nextCookie_ and cookies_
+  CRecursiveMutex lock_;
   CCfAtomicRefCount count_;
-  std::uint32_t nextCookie_ = 0;
-  std::set<std::uint32_t> cookies_;
+  std::uint32_t nextCookie_ VCS_GUARDED_BY(lock_) = 0;
+  std::set<std::uint32_t> cookies_ VCS_GUARDED_BY(lock_);
   CVantHelper resolver_;
-  std::atomic<std::thread::id> workerId_{};  // the worker, once it has run its first command
   HmiShd::CThread thread_;  // last: it goes first, after the destructor has stopped it
 };
 

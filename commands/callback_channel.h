@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "commands/callback_stall.h"
 #include "commands/connection_command_base.h"
 #include "module/allocation.h"
 #include "threading/thread_command_lambda.h"
@@ -86,6 +87,7 @@ class CCallbackChannel {
 
   // The completion receives the variants' contents by value; they stay owned by variants.
   static void Call(Callback& callback, const Variants& variants) {
+    const CCallbackStallWatch watch(TTraits::kName);
     const CFRESULT result = CallWith(callback, variants, std::make_index_sequence<kVariantCount>{});
     if (CF_FAILED(result)) {
       Tracing::WriteLevel(Tracing::kLevelTimeout, TTraits::kErrorTrace, Tracing::Arg::U32(result));

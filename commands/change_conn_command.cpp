@@ -6,6 +6,7 @@
 #include "module/allocation.h"
 #include "replies/connection_write_reply.h"
 #include "values/cf_string.h"
+#include "values/client_array.h"
 #include "values/cf_variant.h"
 
 namespace HmiGfx {
@@ -87,12 +88,14 @@ void CChangeConnCommand::Execute() {
   BuildChangeReply(reply->Result(), reply->ErrorLists());
 }
 
-// The key array's own dimension count is checked as well as the value array's.
+// The key array's own dimension count is checked as well as the value array's, and both
+// must be walkable from their lower bounds (the component refuses others before they come).
 bool CChangeConnCommand::ArraysMatch() const {
   const ArrayShape keys = ShapeOf(keys_);
   const ArrayShape values = ShapeOf(values_);
   return keys.bounds != nullptr && values.bounds != nullptr && keys.dimensions == 1 && values.dimensions == 1 &&
-         keys.bounds[0].cElements == values.bounds[0].cElements && HoldsStrings(keys_) && HoldsStrings(values_);
+         keys.bounds[0].cElements == values.bounds[0].cElements && HoldsStrings(keys_) && HoldsStrings(values_) &&
+         IndexRangeHolds(keys_.Get()) && IndexRangeHolds(values_.Get());
 }
 
 // The i-th key goes with the i-th value, each counted from its own array's lower bound.
@@ -102,8 +105,9 @@ MappingVar CChangeConnCommand::ParameterMap() const {
   const ArrayShape values = ShapeOf(values_);
   const std::int64_t count = keys.bounds[0].cElements;
   for (std::int64_t i = 0; i < count; ++i) {
-    const CCfString key = StringAt(keys_, static_cast<std::int32_t>(keys.bounds[0].lLbound + i));
-    const CCfString value = StringAt(values_, static_cast<std::int32_t>(values.bounds[0].lLbound + i));
+    // Within the index range: ArraysMatch has checked both arrays' bounds.
+    const CCfString key = StringAt(keys_, static_cast<std::int32_t>(std::int64_t{keys.bounds[0].lLbound} + i));
+    const CCfString value = StringAt(values_, static_cast<std::int32_t>(std::int64_t{values.bounds[0].lLbound} + i));
     if (key.Length() > 0 && value.Length() > 0) parameters.setAt(ToTextVar(key), ToTextVar(value));
   }
   return parameters;

@@ -34,10 +34,10 @@ void CConnectionStatusNotificationImpl::OnValues(std::uint32_t result, std::uint
 void CConnectionStatusNotificationImpl::OnSubscribed(std::uint32_t result, Hmi::ITagSubscription* subscription) {
   if (!command_) return;
   if (RuntimeFailed(result)) {
-    command_->ReportFailure(FailureAsGiven(result));
+    command_->FailRequest(FailureAsGiven(result));
   } else if (subscription == nullptr) {
     // Confirmed without a subscription: nothing will ever be delivered, so it failed.
-    command_->ReportFailure(CF_R_FAIL);
+    command_->FailRequest(CF_R_FAIL);
   } else {
     command_->SetTarget(subscription);
   }

@@ -24,47 +24,48 @@ constexpr const char* kExecute = "HmiGfx::CConnectionStatusSubscribeCommand::Exe
 constexpr std::uint32_t kLanguageId = 1033;
 
 // The columns of one notification, element i of each belonging to the i-th delivered value:
-// the connection, its name, its value and its code. Sized once from the collections' counts.
+// the connection, its name, its value and its code. Sized by the values walked, the
+// collections' counts only a first guess (CGrowingColumns).
 class CNotificationRows {
  public:
   explicit CNotificationRows(const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections)
-      : count_(CountOf(collections)), connections_(CF_VT_SREF, 1, count_, 0), names_(CF_VT_STRING, 1, count_, 0) {}
+      : cells_({CF_VT_SREF, CF_VT_STRING}, CountOf(collections), 0) {}
 
-  // Without access to both arrays no row is written.
-  void Fill(const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections, const NamesMap& names) {
-    const CCfSafeArrayAccess<SREF> connectionCells(connections_);
-    const CCfSafeArrayAccess<CFSTR> nameCells(names_);
-    if (connectionCells.Data() == nullptr || nameCells.Data() == nullptr) return;
+  // False when a collection cannot be walked to its end or a column cannot be made: the
+  // notification then has no rows to give.
+  bool Fill(const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections, const NamesMap& names) {
     for (const CCfPtr<Hmi::ITagValueCollection>& collection : collections) {
-      ForEachEntry(*collection.get(), [&](Hmi::ITagValueEntry& entry) {
-        if (row_ < count_) AddRow(entry, names, connectionCells.Data(), nameCells.Data());
+      bool room = true;
+      const bool walked = ForEachEntry(*collection.get(), [&](Hmi::ITagValueEntry& entry) {
+        room = cells_.Reserve(std::uint64_t{row_} + 1);
+        if (room) AddRow(entry, names);
+        return room;
       });
+      if (!walked || !room) return false;
     }
+    return cells_.Finish(row_);
   }
 
   // Variants 1 to 4 of OnDataChanged: connections, names, values, codes, one element per
-  // delivered entry in each (collections that announced more entries give no empty rows).
+  // delivered entry in each.
   void MoveInto(NotificationCallbackChannel::Variants& variants) {
-    if (row_ < count_) {
-      connections_.KeepFirst(row_);
-      names_.KeepFirst(row_);
-    }
-    variants[1].AttachArray(connections_);
-    variants[2].AttachArray(names_);
+    std::array<CCfSafeArray, 2> columns = cells_.Take();
+    variants[1].AttachArray(columns[0]);
+    variants[2].AttachArray(columns[1]);
     CVantToolkit::HmiDynArray2CfSafeArray(values_, variants[3].Receive(), kLanguageId);
     CVantToolkit::HmiDynArray2CfSafeArray(codes_, variants[4].Receive(), kLanguageId);
   }
 
  private:
-  static std::uint32_t CountOf(const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections) {
-    std::uint32_t count = 0;
+  static std::uint64_t CountOf(const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections) {
+    std::uint64_t count = 0;
     for (const CCfPtr<Hmi::ITagValueCollection>& collection : collections) count += collection->Count();
     return count;
   }
 
   // The runtime's identifier carries the subscription's element id; with element id 0 it
   // names the connection itself, as the names map knows it.
-  void AddRow(Hmi::ITagValueEntry& entry, const NamesMap& names, SREF* connectionCells, CFSTR* nameCells) {
+  void AddRow(Hmi::ITagValueEntry& entry, const NamesMap& names) {
     PerixIdentifierVar identifier;
     entry.GetIdentifier(&identifier);
     Variable* value = nullptr;
@@ -79,14 +80,12 @@ class CNotificationRows {
     identifier.setElementID(0);
     CCfREF ref;
     CVantToolkit::HmiRef2CfRef(identifier, ref.Slot());
-    connectionCells[row_] = CCfSREF(ref.Get()).Detach();
-    if (const auto name = names.find(ref); name != names.end()) nameCells[row_] = name->second.CopyOut();
+    Cell<SREF>(cells_.Column(0), row_) = CCfSREF(ref.Get()).Detach();
+    if (const auto name = names.find(ref); name != names.end()) Cell<CFSTR>(cells_.Column(1), row_) = name->second.CopyOut();
     ++row_;
   }
 
-  const std::uint32_t count_;
-  CCfSafeArray connections_;
-  CCfSafeArray names_;
+  CGrowingColumns<2> cells_;
   DynVar values_;
   DynVar codes_;
   std::uint32_t row_ = 0;
@@ -96,11 +95,12 @@ class CNotificationRows {
 
 CConnectionStatusSubscribeCommand::CConnectionStatusSubscribeCommand(const CFVARIANT& items,
                                                                      IConnectionSourceNotification* pNotificationCB)
-    : items_(items), client_(pNotificationCB) {}
+    : items_(items), life_(NewObject<CSubscriptionLife>(pNotificationCB)) {}
 
-CConnectionStatusSubscribeCommand::~CConnectionStatusSubscribeCommand() { target_.Release(); }
+CConnectionStatusSubscribeCommand::~CConnectionStatusSubscribeCommand() = default;
 
 void CConnectionStatusSubscribeCommand::Execute() {
+  if (!life_) return;
   DynVar identifiers;
   if (ResolveItems(identifiers)) SubscribeAndWait(identifiers);
 }
@@ -112,7 +112,7 @@ bool CConnectionStatusSubscribeCommand::ResolveItems(DynVar& identifiers) {
     AppendHostIds(identifiers, std::move(refs), CConnectionSubscriptionControl::kSubscribedElementId);
   }
   if (identifiers.size() != 0) return true;
-  ReportFailure(CF_R_INVALID_ARGUMENTS);
+  FailRequest(CF_R_INVALID_ARGUMENTS);
   return false;
 }
 
@@ -123,43 +123,35 @@ void CConnectionStatusSubscribeCommand::SubscribeAndWait(const DynVar& identifie
   CCfPtr<Hmi::ITagValue> tagValue;
   const std::uint32_t found = GetRuntimeService(Hmi::IID_ITagValue, tagValue);
   if (RuntimeFailed(found) || !tagValue) {
-    ReportRuntimeFailure(kExecute, found);
+    FailWithRuntimeResult(kExecute, found);
     return;
   }
   const CCfPtr<CConnectionStatusNotificationImpl> sink(NewObject<CConnectionStatusNotificationImpl>(this));
   if (!sink) {
-    ReportFailure(CF_R_OUT_OF_MEMORY);
+    FailRequest(CF_R_OUT_OF_MEMORY);
     return;
   }
   const std::uint32_t subscribed = tagValue->SubscribeTags(identifiers, sink.get());
   if (RuntimeFailed(subscribed)) {
-    ReportRuntimeFailure(kExecute, subscribed);
+    FailWithRuntimeResult(kExecute, subscribed);
     return;
   }
-  if (!AwaitReply(sink->Event(), kExecute)) ReportFailure(kResultNoAnswer);
+  // Given up here, a confirmation that comes later is ended at once; one that came just
+  // before keeps the subscription (the give-up then changes nothing).
+  if (!AwaitReply(sink->Event(), kExecute)) FailRequest(kResultNoAnswer);
 }
 
 // A subscription that no handle holds could never be ended by the client: without an out
-// place it is ended at once, and so is one whose confirmation comes only after the hand-out.
-// Without a target the request has had its one report: the client hears nothing more.
+// place, or without a handle, it is ended at once.
 CFRESULT CConnectionStatusSubscribeCommand::CreateSubscriptionControl(IConnectionSourceSubscription** ppSubscription,
                                                                      CConnectionSubscriptionControl* made) {
-  CCfPtr<Hmi::ITagSubscription> target = TakeTarget();
-  if (!target) DetachClient();
   if (ppSubscription == nullptr) {
-    EndUnreachable(target);
-    DetachClient();
+    if (life_) life_->End();
     return CF_R_INVALID_ARGUMENTS;
   }
-  CConnectionSubscriptionControl* control = made;
-  if (control != nullptr) {
-    control->AttachTarget(target.get());
-  } else {
-    control = NewObject<CConnectionSubscriptionControl>(target.get(), this);
-  }
+  CConnectionSubscriptionControl* control = made != nullptr ? made : NewObject<CConnectionSubscriptionControl>(life_);
   if (control == nullptr) {
-    EndUnreachable(target);
-    DetachClient();
+    if (life_) life_->End();
     return CF_R_OUT_OF_MEMORY;
   }
   control->AddRef();
@@ -167,49 +159,38 @@ CFRESULT CConnectionStatusSubscribeCommand::CreateSubscriptionControl(IConnectio
   return CF_S_OK;
 }
 
-CCfPtr<Hmi::ITagSubscription> CConnectionStatusSubscribeCommand::TakeTarget() {
-  std::lock_guard<std::mutex> guard(targetLock_);
-  handedOut_ = true;
-  return std::move(target_);
-}
-
-void CConnectionStatusSubscribeCommand::EndUnreachable(const CCfPtr<Hmi::ITagSubscription>& target) {
-  if (target) target->End();
-}
-
 void CConnectionStatusSubscribeCommand::SetTarget(Hmi::ITagSubscription* target) {
-  CCfPtr<Hmi::ITagSubscription> late(target);
-  {
-    std::lock_guard<std::mutex> guard(targetLock_);
-    if (!handedOut_) {
-      target_ = std::move(late);
-      return;
-    }
-  }
-  EndUnreachable(late);
+  if (life_) life_->Confirm(target);
 }
 
 void CConnectionStatusSubscribeCommand::ReportFailure(CFRESULT code) {
-  client_.Deliver([code](const NotificationCallbackChannel& channel) { channel.ReportFailure(code); });
+  if (!life_) return;
+  life_->Deliver([code](const NotificationCallbackChannel& channel) { channel.ReportFailure(code); });
 }
 
-void CConnectionStatusSubscribeCommand::ReportRuntimeFailure(const char* function, std::uint32_t runtimeCode) {
-  client_.Deliver([&](const NotificationCallbackChannel& channel) {
+void CConnectionStatusSubscribeCommand::FailRequest(CFRESULT code) {
+  if (!life_) return;
+  life_->GiveUp([code](const NotificationCallbackChannel& channel) { channel.ReportFailure(code); });
+}
+
+void CConnectionStatusSubscribeCommand::FailWithRuntimeResult(const char* function, std::uint32_t runtimeCode) {
+  life_->GiveUp([&](const NotificationCallbackChannel& channel) {
     HmiGfx::ReportRuntimeFailure(channel, function, runtimeCode);
   });
 }
 
-void CConnectionStatusSubscribeCommand::DetachClient() { client_.Detach(); }
-
 void CConnectionStatusSubscribeCommand::NotifyDataChanged(
     std::uint32_t /*value*/, const std::vector<CCfPtr<Hmi::ITagValueCollection>>& collections) {
-  if (!client_.Attached()) return;
+  if (!life_ || !life_->Delivering()) return;
   CNotificationRows rows(collections);
-  rows.Fill(collections, Names());
+  if (!rows.Fill(collections, Names())) {
+    ReportFailure(CF_R_FAIL);  // a delivery the module cannot read is a failure, not an empty one
+    return;
+  }
   NotificationCallbackChannel::Variants variants;
   variants[0] = CCfVariant::Int32(0);
   rows.MoveInto(variants);
-  client_.Deliver([&variants](const NotificationCallbackChannel& channel) { channel.HandOver(variants); });
+  life_->Deliver([&variants](const NotificationCallbackChannel& channel) { channel.HandOver(variants); });
 }
 
 }  // namespace HmiGfx

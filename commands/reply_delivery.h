@@ -13,7 +13,8 @@
 namespace HmiGfx {
 
 // variants[0] = result (type 8; the runtime's 9 mapped). A success result adds the columns, each in its variant
-// (0x2000 | element type); a failure leaves the others empty.
+// (0x2000 | element type); a failure leaves the others empty. An answer whose rows cannot be
+// made is such a failure (WalkReplyLists).
 template <class TEntry, class TColumns, std::size_t kVariants>
 void FillReplyVariants(std::array<CCfVariant, kVariants>& variants, CFRESULT result, const ReplyLists<TEntry>& lists,
                        const NamesMap& names, const UnresolvedNamesMap& unresolved, const TColumns& columns) {
@@ -22,8 +23,10 @@ void FillReplyVariants(std::array<CCfVariant, kVariants>& variants, CFRESULT res
     variants[0] = CCfVariant(FailureAsGiven(result));
     return;
   }
-  variants[0] = CCfVariant(result);
-  std::array<CCfSafeArray, TColumns::kCount> arrays = WalkReplyLists(lists, names, unresolved, columns);
+  std::array<CCfSafeArray, TColumns::kCount> arrays;
+  const CFRESULT walked = WalkReplyLists(lists, names, unresolved, columns, arrays);
+  variants[0] = CCfVariant(CF_FAILED(walked) ? walked : result);
+  if (CF_FAILED(walked)) return;
   for (std::size_t v = 0; v < TColumns::kCount; ++v) variants[v + 1].AttachArray(arrays[TColumns::kVariantOrder[v]]);
 }
 
@@ -38,6 +41,11 @@ void DeliverReply(const CCallbackChannel<TTraits>& channel, CFRESULT result, con
   }
   typename CCallbackChannel<TTraits>::Variants variants;
   FillReplyVariants(variants, result, lists, names, unresolved, columns);
+  const CFRESULT built = variants[0].ToUInt32();
+  if (CF_FAILED(built)) {
+    channel.ReportFailure(built);
+    return;
+  }
   channel.HandOver(variants);
 }
 

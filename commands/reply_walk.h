@@ -1,11 +1,13 @@
-// The one walk over the runtime's answer lists that every reply builder uses. It sizes the
-// reply's columns once (the entry counts of all lists plus the unresolved names), creates
-// them as one-dimensional arrays with lower bound 0, and writes row i in place through the
-// columns' data pointers: first one row per list entry, in list order and from begin to end
-// (the end asked for once per list: a list does not change while it is walked), then one row
-// per unresolved name in key order. Lists that hold fewer entries than they
-// announce leave no empty rows: the columns are cut to the rows written. Runs on the thread of the command, after
-// the reply sink's wait, while the command still holds the lists.
+// The one walk over the runtime's answer lists that every reply builder uses. It writes row i
+// of the reply's columns (one-dimensional arrays with lower bound 0) in place through their
+// data pointers: first one row per list entry, in list order and from begin to end (the end
+// asked for once per list: a list does not change while it is walked), then one row per
+// unresolved name in key order. The entry counts the lists announce are only a first guess of
+// the size (CGrowingColumns): the rows are what the walks yield, however many the lists
+// claimed, and no sum of counts can wrap. A list that cannot be walked to its end (no
+// iterator, or no entry before the end) and a column that cannot be made fail the whole
+// answer: no rows then, never rows that were not written. Runs on the thread of the command,
+// after the reply sink's wait, while the command still holds the lists.
 //
 // A column set (TColumns) supplies only what differs between replies:
 //   kCount, kElementTypes    the columns and their element types, in creation order;
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "commands/command_results.h"
+#include "commands/growing_columns.h"
 #include "host/hmi_interfaces.h"
 #include "host/vant_toolkit.h"
 #include "resolution/name_maps.h"
@@ -80,76 +83,61 @@ class CIterator {
 
 }  // namespace ReplyWalkDetail
 
-// Visits the entries of a runtime list from begin to end. A null entry ends the walk, and so
-// does a visit that returns false; a visit that returns nothing sees every entry.
+// Visits the entries of a runtime list from begin to end. A visit that returns false stops
+// the walk; one that returns nothing sees every entry. True when the walk reached the list's
+// end (also when a visit stopped it); false when the list gave no iterator, or no entry before
+// its end.
 template <class TEntry, class TVisit>
-void ForEachEntry(Hmi::IHmiCollection<TEntry>& list, TVisit visit) {
+bool ForEachEntry(Hmi::IHmiCollection<TEntry>& list, TVisit visit) {
   using Position = ReplyWalkDetail::CIterator<TEntry>;
   const Position end(list.End());
-  if (!end) return;
-  for (Position position(list.Begin()); position && !position->IsEqual(*end); position->Advance()) {
+  if (!end) return false;
+  Position position(list.Begin());
+  if (!position) return false;
+  for (; !position->IsEqual(*end); position->Advance()) {
     TEntry* entry = position->Current();
-    if (entry == nullptr) return;
+    if (entry == nullptr) return false;
     if constexpr (std::is_void_v<std::invoke_result_t<TVisit&, TEntry&>>) {
       visit(*entry);
     } else if (!visit(*entry)) {
-      return;
+      return true;
     }
   }
+  return true;
 }
 
 namespace ReplyWalkDetail {
 
-template <std::size_t kCount>
-class CColumnAccess {
- public:
-  // Access to every column in order; Data() is null unless all gave a data pointer.
-  explicit CColumnAccess(std::array<CCfSafeArray, kCount>& columns) {
-    for (std::size_t k = 0; k < kCount; ++k) {
-      access_[k].emplace(columns[k]);
-      data_[k] = access_[k]->Data();
-      if (data_[k] == nullptr) complete_ = false;
-    }
-  }
-
-  const ColumnData<kCount>* Data() const { return complete_ ? &data_ : nullptr; }
-
- private:
-  std::array<std::optional<CCfSafeArrayAccess<void>>, kCount> access_;  // granted ones unaccess when destroyed
-  ColumnData<kCount> data_{};
-  bool complete_ = true;
-};
-
 template <class TEntry, class TColumns>
 class CRowWriter {
  public:
-  CRowWriter(const TColumns& columns, const NamesMap& names, const ColumnData<TColumns::kCount>& data,
-             std::uint32_t listRows, std::uint32_t rows)
-      : columns_(columns), names_(names), data_(data), listRows_(listRows), rows_(rows) {}
+  using Columns = CGrowingColumns<TColumns::kCount>;
 
-  // A walk that yields more entries than the lists announced stops when the announced
-  // number of rows is written: no element beyond the counted rows, and the unresolved names
-  // keep their rows.
-  void WriteList(Hmi::IHmiCollection<TEntry>& list) {
-    ForEachEntry(list, [this](TEntry& entry) {
-      if (row_ == listRows_) return false;
-      WriteEntry(entry);
-      return true;
+  CRowWriter(const TColumns& columns, const NamesMap& names, Columns& cells)
+      : columns_(columns), names_(names), cells_(cells) {}
+
+  // False when the list cannot be walked to its end or its rows find no room.
+  bool WriteList(Hmi::IHmiCollection<TEntry>& list) {
+    bool room = true;
+    const bool walked = ForEachEntry(list, [this, &room](TEntry& entry) {
+      room = cells_.Reserve(std::uint64_t{row_} + 1);
+      if (room) WriteEntry(entry);
+      return room;
     });
+    return walked && room;
   }
 
-  // Rows written so far: fewer than counted when the lists held fewer entries than they
-  // announced, or a null entry ended a walk.
-  std::uint32_t Written() const { return row_; }
-
-  void WriteUnresolved(const UnresolvedNamesMap& unresolved) {
+  bool WriteUnresolved(const UnresolvedNamesMap& unresolved) {
+    if (!cells_.Reserve(std::uint64_t{row_} + unresolved.size())) return false;
     for (const auto& [name, ref] : unresolved) {
-      if (row_ == rows_) return;
       WriteCommon(ref, kResultNotFound);
-      Cell<CFSTR>(data_[TColumns::kCommon.name], row_) = name.CopyOut();
+      Cell<CFSTR>(cells_.Column(TColumns::kCommon.name), row_) = name.CopyOut();
       ++row_;
     }
+    return true;
   }
+
+  std::uint32_t Written() const { return row_; }
 
  private:
   void WriteEntry(TEntry& entry) {
@@ -162,25 +150,25 @@ class CRowWriter {
 
     WriteName(ref);
     // The row's SREF takes over the reference: no copy of it.
-    Cell<SREF>(data_[TColumns::kCommon.connection], row_) = CCfSREF::AdoptRef(ref).Detach();
-    Cell<std::uint32_t>(data_[TColumns::kCommon.code], row_) = code;
-    if constexpr (requires { columns_.WriteDetails(entry, data_, row_); }) {
-      if (!RuntimeFailed(code)) columns_.WriteDetails(entry, data_, row_);
+    Cell<SREF>(cells_.Column(TColumns::kCommon.connection), row_) = CCfSREF::AdoptRef(ref).Detach();
+    Cell<std::uint32_t>(cells_.Column(TColumns::kCommon.code), row_) = code;
+    if constexpr (requires { columns_.WriteDetails(entry, cells_.Data(), row_); }) {
+      if (!RuntimeFailed(code)) columns_.WriteDetails(entry, cells_.Data(), row_);
     }
     ++row_;
   }
 
   // An SREF holding the reference (the null REF when there is none) and the code.
   void WriteCommon(const CCfREF& ref, std::uint32_t code) {
-    Cell<SREF>(data_[TColumns::kCommon.connection], row_) = CCfSREF(ref.Get()).Detach();
-    Cell<std::uint32_t>(data_[TColumns::kCommon.code], row_) = code;
+    Cell<SREF>(cells_.Column(TColumns::kCommon.connection), row_) = CCfSREF(ref.Get()).Detach();
+    Cell<std::uint32_t>(cells_.Column(TColumns::kCommon.code), row_) = code;
   }
 
   void WriteName(const CCfREF& ref) {
     const auto found = FindName(ref);
     if (found == names_.end() && !TColumns::kCommon.emptyNameWhenUnknown) return;
     const CCfString name = found == names_.end() ? CCfString() : found->second;
-    Cell<CFSTR>(data_[TColumns::kCommon.name], row_) = name.CopyOut();
+    Cell<CFSTR>(cells_.Column(TColumns::kCommon.name), row_) = name.CopyOut();
   }
 
   // The runtime answers in request order, and a request often names its connections in the
@@ -195,48 +183,36 @@ class CRowWriter {
   const TColumns& columns_;
   const NamesMap& names_;
   NamesMap::const_iterator nextName_ = names_.begin();
-  const ColumnData<TColumns::kCount>& data_;
-  const std::uint32_t listRows_;  // rows announced by the lists' entry counts
-  const std::uint32_t rows_;      // all rows: those and the unresolved names
+  Columns& cells_;
   std::uint32_t row_ = 0;
 };
 
-// Writes the rows while it holds access to every column and returns how many it wrote;
-// without access no row is written, and the columns are left as they are (rows given back).
-template <class TEntry, class TColumns>
-std::uint32_t WriteRows(std::array<CCfSafeArray, TColumns::kCount>& arrays, const ReplyLists<TEntry>& lists,
-                        const NamesMap& names, const UnresolvedNamesMap& unresolved, const TColumns& columns,
-                        std::uint32_t listRows, std::uint32_t rows) {
-  const CColumnAccess<TColumns::kCount> access(arrays);
-  if (access.Data() == nullptr) return rows;
-  CRowWriter<TEntry, TColumns> writer(columns, names, *access.Data(), listRows, rows);
-  for (const CCfPtr<Hmi::IHmiCollection<TEntry>>& list : lists) writer.WriteList(*list.get());
-  writer.WriteUnresolved(unresolved);
-  return writer.Written();
-}
-
 }  // namespace ReplyWalkDetail
 
-// The reply's columns, in creation order. When a column cannot be created or gives no data
-// pointer, no row is written and the columns come back as they are.
+// The reply's columns, in creation order, through columns; CF_S_OK, or the failure of the
+// answer: CF_R_FAIL when a list cannot be walked to its end, CF_R_OUT_OF_MEMORY when a column
+// cannot be made (or the rows would not fit one). On failure the columns are empty.
 template <class TEntry, class TColumns>
-std::array<CCfSafeArray, TColumns::kCount> WalkReplyLists(const ReplyLists<TEntry>& lists, const NamesMap& names,
-                                                          const UnresolvedNamesMap& unresolved,
-                                                          const TColumns& columns) {
-  std::uint32_t listRows = 0;
-  for (const CCfPtr<Hmi::IHmiCollection<TEntry>>& list : lists) listRows += list->Count();
-  const std::uint32_t rows = listRows + static_cast<std::uint32_t>(unresolved.size());
-
-  std::array<CCfSafeArray, TColumns::kCount> arrays;
-  for (std::size_t k = 0; k < TColumns::kCount; ++k) {
-    arrays[k] = CCfSafeArray(TColumns::kElementTypes[k], 1, rows, 0);
+CFRESULT WalkReplyLists(const ReplyLists<TEntry>& lists, const NamesMap& names, const UnresolvedNamesMap& unresolved,
+                        const TColumns& columns, std::array<CCfSafeArray, TColumns::kCount>& out) {
+  std::uint64_t announced = 0;  // a sum that cannot wrap: 2^32 lists of at most 2^32 - 1 entries
+  for (const CCfPtr<Hmi::IHmiCollection<TEntry>>& list : lists) announced += list->Count();
+  CGrowingColumns<TColumns::kCount> cells(TColumns::kElementTypes, announced, unresolved.size());
+  ReplyWalkDetail::CRowWriter<TEntry, TColumns> writer(columns, names, cells);
+  CFRESULT failure = CF_S_OK;
+  for (const CCfPtr<Hmi::IHmiCollection<TEntry>>& list : lists) {
+    if (!writer.WriteList(*list.get())) {
+      failure = cells.Ok() ? CF_R_FAIL : CF_R_OUT_OF_MEMORY;
+      break;
+    }
   }
-  // No row that the runtime did not answer: columns of unwritten rows are cut off, all alike.
-  const std::uint32_t written = ReplyWalkDetail::WriteRows(arrays, lists, names, unresolved, columns, listRows, rows);
-  if (written < rows) {
-    for (CCfSafeArray& column : arrays) column.KeepFirst(written);
+  if (failure == CF_S_OK && (!writer.WriteUnresolved(unresolved) || !cells.Finish(writer.Written()))) {
+    failure = CF_R_OUT_OF_MEMORY;
   }
-  return arrays;
+  std::array<CCfSafeArray, TColumns::kCount> taken = cells.Take();
+  if (failure != CF_S_OK) return failure;
+  out = std::move(taken);
+  return CF_S_OK;
 }
 
 }  // namespace HmiGfx

@@ -1,59 +1,145 @@
 #include "module/background_work.h"
 
-#include <memory>
+#include <condition_variable>
+#include <chrono>
+#include <deque>
+#include <list>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
+
+#include "module/allocation.h"
+#include "module/thread_annotations.h"
 
 namespace HmiGfx {
 namespace {
 
-// Each new thread takes over the handle of the one before and joins it once its own work is
-// done, so that joining the latest waits for them all.
-class CBackgroundThreads {
- public:
-  ~CBackgroundThreads() { Wait(); }
+thread_local bool tOnModuleThread = false;
 
-  void Run(std::function<void()> work) {
+// One thread of the module. Its entry stays in the list until the thread is joined.
+struct CModuleThread {
+  std::thread thread;
+  bool ended = false;  // the thread has taken its last work; only its return is left
+};
+
+class CModuleThreads {
+ public:
+  // At unload, after an exit that reported work still running: that work is left to finish
+  // on its own rather than hang the host's unload.
+  ~CModuleThreads() {
+    std::list<CModuleThread> ended;
+    std::list<CModuleThread> running;
     {
-      std::lock_guard<std::mutex> guard(mutex_);
-      // Shared, so that a thread that cannot be started leaves the previous handle intact.
-      auto previous = std::make_shared<std::thread>(std::move(latest_));
-      try {
-        latest_ = std::thread([work, previous] {
-          work();
-          if (previous->joinable()) previous->join();
-        });
-        return;
-      } catch (const std::system_error&) {
-        latest_ = std::move(*previous);
-      }
+      CLockGuard lock(mutex_);
+      ended = TakeEnded();
+      running.swap(threads_);
     }
-    work();
+    Join(ended);
+    for (CModuleThread& entry : running) {
+      if (entry.thread.joinable()) entry.thread.detach();
+    }
   }
 
-  void Wait() {
-    std::thread latest;
+  void Run(std::function<void()> work) {
+    std::list<CModuleThread> ended;
     {
-      std::lock_guard<std::mutex> guard(mutex_);
-      latest = std::move(latest_);
+      CLockGuard lock(mutex_);
+      queue_.push_back(std::move(work));
+      ++unfinished_;
+      StartThread();
+      ended = TakeEnded();
     }
-    if (!latest.joinable()) return;
-    if (latest.get_id() == std::this_thread::get_id()) {
-      latest.detach();  // called from the background work itself: it ends on its own
-      return;
+    Join(ended);
+  }
+
+  bool Wait(std::chrono::milliseconds limit) {
+    CUniqueLock lock(mutex_);
+    // Work that no thread could be started for is run here, on the exit's own thread.
+    if (!queue_.empty() && !AnyRunning() && !StartThread()) RunQueuedHere();
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (unfinished_ != 0 && changed_.wait_until(lock, deadline) != std::cv_status::timeout) {
     }
-    latest.join();
+    const bool done = unfinished_ == 0;
+    std::list<CModuleThread> ended = TakeEnded();
+    lock.unlock();
+    Join(ended);
+    return done;
   }
 
  private:
-  std::mutex mutex_;
-  std::thread latest_;  // guarded by mutex_
+  // False when no thread can be had: the work stays queued.
+  bool StartThread() VCS_REQUIRES(mutex_) {
+    if (!AllocationAllowed(typeid(CModuleThreadStart))) return false;
+    try {
+      threads_.emplace_back();
+      CModuleThread* entry = &threads_.back();
+      entry->thread = std::thread([this, entry] { Work(*entry); });
+      return true;
+    } catch (...) {  // std::system_error, or no memory for the entry or the thread's state
+      if (!threads_.empty() && !threads_.back().thread.joinable()) threads_.pop_back();
+      return false;
+    }
+  }
+
+  // A thread takes queued work until none is left; the work's own state goes outside the lock.
+  void Work(CModuleThread& self) {
+    tOnModuleThread = true;
+    CUniqueLock lock(mutex_);
+    while (!queue_.empty()) RunFirst();
+    self.ended = true;
+    changed_.notify_all();
+  }
+
+  void RunQueuedHere() VCS_REQUIRES(mutex_) {
+    while (!queue_.empty()) RunFirst();
+  }
+
+  // Lets the mutex go for the work and takes it again.
+  void RunFirst() VCS_REQUIRES(mutex_) {
+    std::function<void()> work = std::move(queue_.front());
+    queue_.pop_front();
+    mutex_.unlock();
+    work();
+    work = nullptr;
+    mutex_.lock();
+    --unfinished_;
+    changed_.notify_all();
+  }
+
+  bool AnyRunning() const VCS_REQUIRES(mutex_) {
+    for (const CModuleThread& entry : threads_) {
+      if (!entry.ended) return true;
+    }
+    return false;
+  }
+
+  std::list<CModuleThread> TakeEnded() VCS_REQUIRES(mutex_) {
+    std::list<CModuleThread> ended;
+    for (auto entry = threads_.begin(); entry != threads_.end();) {
+      const auto next = std::next(entry);
+      if (entry->ended) ended.splice(ended.end(), threads_, entry);
+      entry = next;
+    }
+    return ended;
+  }
+
+  // The one place where the module's threads are joined: only those that have ended.
+  static void Join(std::list<CModuleThread>& ended) {
+    for (CModuleThread& entry : ended) {
+      if (entry.thread.joinable()) entry.thread.join();
+    }
+  }
+
+  CMutex mutex_;
+  std::condition_variable_any changed_;                    // unfinished_ or an entry's ended changed
+  std::deque<std::function<void()>> queue_ VCS_GUARDED_BY(mutex_);
+  std::size_t unfinished_ VCS_GUARDED_BY(mutex_) = 0;   // handed over and not yet ended
+  std::list<CModuleThread> threads_ VCS_GUARDED_BY(mutex_);  // entries never move while listed
 };
 
-CBackgroundThreads& Threads() {
-  static CBackgroundThreads threads;
+CModuleThreads& Threads() {
+  static CModuleThreads threads;
   return threads;
 }
 
@@ -61,6 +147,8 @@ CBackgroundThreads& Threads() {
 
 void RunInBackground(std::function<void()> work) { Threads().Run(std::move(work)); }
 
-void WaitForBackgroundWork() { Threads().Wait(); }
+bool WaitForBackgroundWork(std::chrono::milliseconds limit) { return Threads().Wait(limit); }
+
+bool OnModuleThread() { return tOnModuleThread; }
 
 }  // namespace HmiGfx

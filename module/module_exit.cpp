@@ -1,5 +1,6 @@
 #include "module/module_exit.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -7,7 +8,7 @@
 #include "module/background_work.h"
 #include "module/wait_limit.h"
 #include "replies/live_sinks.h"
-#include "source/open_subscriptions.h"
+#include "commands/subscription_life.h"
 #include "tracing/trace.h"
 
 namespace HmiGfx {
@@ -28,10 +29,17 @@ std::chrono::milliseconds SinkWait() {
 
 }  // namespace
 
+// One limit for both waits: the ends of brokers hold sinks while their queued requests run.
 CFRESULT QuiesceModule() {
   EndOpenSubscriptions();
-  WaitForBackgroundWork();
-  if (WaitUntilNoSinks(SinkWait())) {
+  const auto deadline = std::chrono::steady_clock::now() + SinkWait();
+  if (!WaitForBackgroundWork(SinkWait())) {
+    Tracing::WriteLevel(Tracing::kLevelFailure, "%1: the end of a broker is still running",
+                        Tracing::Arg::Text("CfExitModule"));
+    return CF_R_FAIL;
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  if (WaitUntilNoSinks(std::max(left, std::chrono::milliseconds(0)))) {
     std::this_thread::sleep_for(kReturnGrace);
     return CF_S_OK;
   }

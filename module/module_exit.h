@@ -8,9 +8,10 @@
 
 namespace HmiGfx {
 
-// 0 once the module is quiet. CF_R_FAIL (traced at level 2) when the runtime still holds
-// sinks of the module after the wait limit, or after a short grace without a limit: the
-// library must then stay loaded.
+// 0 once the module is quiet. CF_R_FAIL (traced at level 2) when the end of a broker is still
+// running (its worker busy with queued requests) or the runtime still holds sinks of the
+// module after the wait limit, or after a short grace without a limit: the library must then
+// stay loaded.
 CFRESULT QuiesceModule();
 
 }  // namespace HmiGfx

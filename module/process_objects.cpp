@@ -18,14 +18,17 @@ const CCallChecksFlags g_callChecksFlags(g_traceEngine);
 
 namespace {
 const CModuleTraceFlags g_moduleTraceFlags(g_traceEngine);
-std::recursive_mutex g_brokerLock;
-CConnectionSourceBroker* g_brokerSlot = nullptr;
+}  // namespace
+
+CRecursiveMutex g_brokerLock;
+
+namespace {
+CConnectionSourceBroker* g_brokerSlot VCS_GUARDED_BY(g_brokerLock) = nullptr;
 CVantGfxConnectionSourceModule g_module;
 
 }  // namespace
 
 const CModuleTraceFlags& ModuleTraceFlags() { return g_moduleTraceFlags; }
-std::recursive_mutex& BrokerLock() { return g_brokerLock; }
 CConnectionSourceBroker*& BrokerSlot() { return g_brokerSlot; }
 CVantGfxConnectionSourceModule& TheModule() { return g_module; }
 

@@ -4,8 +4,7 @@
 // everything built after the engine may trace while it is built and destroyed.
 #pragma once
 
-#include <mutex>
-
+#include "module/thread_annotations.h"
 #include "tracing/trace_engine.h"
 #include "tracing/trace_flags.h"
 
@@ -31,9 +30,10 @@ const CModuleTraceFlags& ModuleTraceFlags();
 // Recursive: held around the broker's creation, client registration and unregistration and
 // the emptying of the slot, which may reach back into code that takes it again. Never held
 // while a broker ends: its worker's callbacks may make and release components meanwhile.
-std::recursive_mutex& BrokerLock();
-// The one broker, null while none exists. Guarded by BrokerLock().
-CConnectionSourceBroker*& BrokerSlot();
+extern CRecursiveMutex g_brokerLock VCS_LIBRARY_INTERNAL;
+inline CRecursiveMutex& BrokerLock() VCS_RETURN_CAPABILITY(g_brokerLock) { return g_brokerLock; }
+// The one broker, null while none exists.
+CConnectionSourceBroker*& BrokerSlot() VCS_REQUIRES(g_brokerLock);
 
 CVantGfxConnectionSourceModule& TheModule();
 

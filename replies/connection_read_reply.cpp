@@ -3,7 +3,7 @@
 namespace HmiGfx {
 
 CConectionReadReply::CConectionReadReply()
-    : CReplySink(Hmi::IID_IHmiConnectionReadReply, TraceUnit::kReadReply) {}
+    : CReplySink(Hmi::IID_IHmiConnectionReadReply, TraceUnit::kReadReply, MissingList::kFailsTheAnswer) {}
 
 void CConectionReadReply::OnRead(std::uint32_t result, std::uint32_t /*context*/,
                                  Hmi::IConnectionValueList* values, std::uint32_t moreFollows) {

@@ -2,14 +2,15 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
+
+#include "module/thread_annotations.h"
 
 namespace HmiGfx {
 namespace {
 
 std::atomic<std::uint32_t> g_live{0};
-std::mutex g_mutex;  // only for the waiters' condition
-std::condition_variable g_none;
+CMutex g_mutex;  // guards no field: only the waiters' condition
+std::condition_variable_any g_none;
 
 }  // namespace
 
@@ -19,15 +20,19 @@ void SinkMade() { ++g_live; }
 // above 0 is already waiting when it comes.
 void SinkGone() {
   if (--g_live != 0) return;
-  std::lock_guard<std::mutex> guard(g_mutex);
+  CLockGuard guard(g_mutex);
   g_none.notify_all();
 }
 
 std::uint32_t LiveSinks() { return g_live.load(); }
 
 bool WaitUntilNoSinks(std::chrono::milliseconds limit) {
-  std::unique_lock<std::mutex> lock(g_mutex);
-  return g_none.wait_for(lock, limit, [] { return g_live.load() == 0; });
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  CUniqueLock lock(g_mutex);
+  while (g_live.load() != 0) {
+    if (g_none.wait_until(lock, deadline) == std::cv_status::timeout) return g_live.load() == 0;
+  }
+  return true;
 }
 
 }  // namespace HmiGfx

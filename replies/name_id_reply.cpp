@@ -4,7 +4,7 @@
 
 namespace HmiGfx {
 
-CNameIdReply::CNameIdReply() : CReplySink(Hmi::IID_INameReadReply, TraceUnit::kNameReply) {}
+CNameIdReply::CNameIdReply() : CReplySink(Hmi::IID_INameReadReply, TraceUnit::kNameReply, MissingList::kFailsTheAnswer) {}
 
 // This sink lets go of the name map, then the event, then the object lists.
 CNameIdReply::~CNameIdReply() {

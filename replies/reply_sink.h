@@ -47,12 +47,19 @@ class CReplySink : public TInterface {
 
   // Set once the runtime's last call of the request has arrived.
   NORVEVENT Event() const { return event_; }
-  // The result of the latest call; CF_R_FAIL until the first.
-  std::uint32_t Result() const { return result_; }
+  // The result of the latest call; CF_R_FAIL until the first, and for an answer that is due
+  // its lists when a part of it came with success but without its list.
+  std::uint32_t Result() const { return listMissing_ && !RuntimeFailed(result_) ? CF_R_FAIL : result_; }
 
  protected:
-  CReplySink(const UuidVar& ownInterfaceId, TraceUnit unit)
-      : event_(NorvCreateEvent(0, 0, nullptr)), ownInterfaceId_(ownInterfaceId), unit_(unit) {
+  // What a part with a success result but no list means: nothing to add (the write and mode
+  // answers, whose lists only carry errors), or an answer without the rows it is due (the
+  // read answers), which has failed.
+  enum class MissingList { kCountsAsEmpty, kFailsTheAnswer };
+
+  CReplySink(const UuidVar& ownInterfaceId, TraceUnit unit, MissingList missingList = MissingList::kCountsAsEmpty)
+      : event_(NorvCreateEvent(0, 0, nullptr)), ownInterfaceId_(ownInterfaceId), unit_(unit),
+        missingList_(missingList) {
     SinkMade();
   }
 
@@ -68,8 +75,10 @@ class CReplySink : public TInterface {
                    std::uint32_t moreFollows) {
     if (list == nullptr) {
       // The runtime should always pass a list. A part without one is reported and then
-      // counts as an empty part, so that the last one still releases the waiting thread.
+      // counts as an empty part (or fails the answer, missingList_), so that the last one
+      // still releases the waiting thread.
       Tracing::ReportPrecondition(unit_, function, condition, nullptr);
+      if (missingList_ == MissingList::kFailsTheAnswer && !RuntimeFailed(result)) listMissing_ = true;
     } else if (!RuntimeFailed(result)) {
       lists_.push_back(CCfPtr<TList>(list));
     }
@@ -99,8 +108,10 @@ class CReplySink : public TInterface {
   NORVEVENT event_;
   std::vector<CCfPtr<TList>> lists_;  // one per successful part, in call order
   std::uint32_t result_ = CF_R_FAIL;
+  bool listMissing_ = false;  // a success part came without its list (kFailsTheAnswer)
   const UuidVar& ownInterfaceId_;
   const TraceUnit unit_;
+  const MissingList missingList_;
 };
 
 }  // namespace HmiGfx

@@ -46,14 +46,14 @@ CVantHelper::~CVantHelper() { systemSource_.Release(); }
 // plug-in that the first obtained meanwhile.
 bool CVantHelper::ValidateSystemSource() {
   if (sourceHeld_.load(std::memory_order_acquire)) return true;
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  CLockGuard guard(lock_);
   if (sourceHeld_.load(std::memory_order_relaxed)) return true;
   return AcquireSystemSource();
 }
 
 void CVantHelper::UseSystemSourceOf(CVantHelper& source) {
   if (&source == this || !source.ValidateSystemSource()) return;
-  std::lock_guard<std::recursive_mutex> guard(lock_);
+  CLockGuard guard(lock_);
   if (sourceHeld_.load(std::memory_order_relaxed)) return;
   systemSource_ = source.systemSource_;  // written once there, before its sourceHeld_
   sourceHeld_.store(true, std::memory_order_release);

@@ -11,6 +11,7 @@
 #include "host/hmi_variables.h"
 #include "host/system_source.h"
 #include "resolution/name_maps.h"
+#include "module/thread_annotations.h"
 #include "values/cf_ptr.h"
 #include "values/cf_ref.h"
 #include "values/cf_string.h"
@@ -64,7 +65,7 @@ class CVantHelper {
   // Element 0 of the plug-in's answer for one input value, converted to targetType, or
   // an empty variant.
   CCfVariant ResolveOne(ResolveOperation operation, std::uint32_t kind, CCfVariant input, CFVARTYPE targetType);
-  bool AcquireSystemSource();
+  bool AcquireSystemSource() VCS_REQUIRES(lock_);
 
   CFRESULT AddSingleItem(std::uint32_t kind, SREF item, RefList& refs, UnresolvedNamesMap& unresolved,
                          NamesMap& names, bool systemNames);
@@ -80,7 +81,7 @@ class CVantHelper {
 
   static void AddToMaps(const CCfREF& ref, const CCfString& name, UnresolvedNamesMap& unresolved, NamesMap& names);
 
-  std::recursive_mutex lock_;           // guards the acquisition of systemSource_
+  CRecursiveMutex lock_;                // taken for the acquisition of systemSource_
   CCfPtr<ISystemSource> systemSource_;  // written once under lock_, never changed after
   std::atomic<bool> sourceHeld_{false};  // set (release) after systemSource_ is written
 };

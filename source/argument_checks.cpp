@@ -18,6 +18,7 @@ const char* FailedCondition(ClientArrayFault fault, const ArrayConditions& condi
     case ClientArrayFault::kByReference: return conditions.byReference;
     case ClientArrayFault::kElementType: return conditions.elementType;
     case ClientArrayFault::kDimensions: return conditions.dimensions;
+    case ClientArrayFault::kBounds: return conditions.bounds;
   }
   return conditions.elementType;
 }
@@ -32,6 +33,10 @@ CFRESULT Violated(const char* function, const char* condition, CFRESULT code) {
 CFRESULT CheckSrefArray(const char* function, const CFVARIANT& items, const ArrayConditions& conditions) {
   const char* condition = FailedCondition(CheckClientArray(items, CF_VT_SREF), conditions);
   return condition == nullptr ? CF_S_OK : Violated(function, condition, CF_R_INVALID_ARGUMENTS);
+}
+
+CFRESULT CheckArrayBounds(const char* function, const CFVARIANT& array, const char* condition) {
+  return IndexRangeHolds(HeldArray(array)) ? CF_S_OK : Violated(function, condition, CF_R_INVALID_ARGUMENTS);
 }
 
 }  // namespace HmiGfx

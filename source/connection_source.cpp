@@ -24,12 +24,14 @@ constexpr const char* kSetConnectionMode = "HmiGfx::CConnectionSource::SetConnec
 constexpr const char* kSubscribe = "HmiGfx::CConnectionSource::Subscribe";
 constexpr const char* kChangeConnParameters = "HmiGfx::CConnectionSource::ChangeConnParameters";
 
-// Bit tests, not equality: any type sharing one of the SREF bits passes the second check;
-// what the array holds is then checked as the framework reports it.
+// Bit tests, not equality: any type sharing one of the SREF bits passes the second check.
+// What the array holds is checked afterwards (CheckSrefArray), after the operation's other
+// checks.
 CFRESULT CheckItemArray(const char* function, const CFVARIANT& items, const ArrayConditions& conditions) {
   if ((items.vt & CF_VT_SAFEARRAY) == 0) return Violated(function, conditions.arrayBit, CF_R_INVALID_ARGUMENTS);
   if ((items.vt & CF_VT_SREF) == 0) return Violated(function, conditions.srefBits, CF_R_INVALID_ARGUMENTS);
-  return CheckSrefArray(function, items, conditions);
+  if (items.parray == nullptr) return Violated(function, conditions.arrayPointer, CF_R_INVALID_ARGUMENTS);
+  return CF_S_OK;
 }
 
 // Systems may be designated by one SREF, or by none; an array must be one of SREFs.
@@ -64,7 +66,7 @@ CConnectionSource::~CConnectionSource() { DetachFromBroker(); }
 
 // The first living component creates the broker; each holds one broker reference.
 void CConnectionSource::AttachToBroker() {
-  std::lock_guard<std::recursive_mutex> guard(BrokerLock());
+  CLockGuard guard(BrokerLock());
   CConnectionSourceBroker*& slot = BrokerSlot();
   if (slot == nullptr) slot = NewObject<CConnectionSourceBroker>();
   if (slot == nullptr) return;  // no broker: every operation answers CF_R_FAIL
@@ -78,7 +80,7 @@ void CConnectionSource::AttachToBroker() {
 void CConnectionSource::DetachFromBroker() {
   if (broker_ == nullptr) return;
   {
-    std::lock_guard<std::recursive_mutex> guard(BrokerLock());
+    CLockGuard guard(BrokerLock());
     broker_->UnregisterClient(clientCookie_);
     if (!broker_->IsLastReference()) {
       broker_->Release();
@@ -87,9 +89,9 @@ void CConnectionSource::DetachFromBroker() {
     CConnectionSourceBroker*& slot = BrokerSlot();
     if (slot == broker_) slot = nullptr;
   }
-  // The last reference goes outside the lock: the broker then finishes the requests queued
-  // for it and waits for its worker, while other threads (its worker's callbacks among them)
-  // go on making, using and releasing components.
+  // The last reference goes outside the lock and returns at once: a module thread ends the
+  // broker (its queued requests, its worker), while other threads (its worker's callbacks
+  // among them) go on making, using and releasing components, with a new broker.
   broker_->Release();
 }
 
@@ -110,7 +112,8 @@ CFRESULT CConnectionSource::QueryInterface(const CFUUID& interfaceId, void** out
 }
 
 CFRESULT CConnectionSource::ReadConnections(CFVARIANT ItemIDArray, IConnectionReadReply* pReadCB) {
-  const CFRESULT checked = CheckItemArray(kReadConnections, ItemIDArray, kItemIDArray);
+  CFRESULT checked = CheckItemArray(kReadConnections, ItemIDArray, kItemIDArray);
+  if (checked == CF_S_OK) checked = CheckSrefArray(kReadConnections, ItemIDArray, kItemIDArray);
   if (checked != CF_S_OK) return checked;
   return CallBroker(
       [&](CConnectionSourceBroker& broker) { return broker.ReadConnections(clientCookie_, ItemIDArray, pReadCB); });
@@ -129,6 +132,8 @@ CFRESULT CConnectionSource::GetConnectionStatus(CFVARIANT ItemsIDArray, IConnect
   const CFRESULT checked = CheckItemArray(kGetConnectionStatus, ItemsIDArray, kItemsIDArray);
   if (checked != CF_S_OK) return checked;
   if (pReplyCB == nullptr) return Violated(kGetConnectionStatus, "nullptr != pReplyCB", CF_R_INVALID_POINTER);
+  const CFRESULT held = CheckSrefArray(kGetConnectionStatus, ItemsIDArray, kItemsIDArray);
+  if (held != CF_S_OK) return held;
   return CallBroker([&](CConnectionSourceBroker& broker) {
     return broker.GetConnectionStatus(clientCookie_, ItemsIDArray, pReplyCB);
   });
@@ -152,6 +157,8 @@ CFRESULT CConnectionSource::SetConnectionMode(CFVARIANT ItemIDArray, std::uint32
   const CFRESULT checked = CheckItemArray(kSetConnectionMode, ItemIDArray, kItemIDArray);
   if (checked != CF_S_OK) return checked;
   if (pReplyCB == nullptr) return Violated(kSetConnectionMode, "nullptr != pReplyCB", CF_R_INVALID_POINTER);
+  const CFRESULT held = CheckSrefArray(kSetConnectionMode, ItemIDArray, kItemIDArray);
+  if (held != CF_S_OK) return held;
   return CallBroker([&](CConnectionSourceBroker& broker) {
     return broker.SetConnectionMode(clientCookie_, ItemIDArray, Mode, pReplyCB);
   });
@@ -161,7 +168,8 @@ CFRESULT CConnectionSource::Subscribe(CFVARIANT ItemIDArray, IConnectionSourceNo
                                       IConnectionSourceSubscription** ppSubscription) {
   if (pNotificationCB == nullptr) return Violated(kSubscribe, "nullptr != pNotificationCB", CF_R_INVALID_POINTER);
   if (ppSubscription == nullptr) return Violated(kSubscribe, "nullptr != ppSubscription", CF_R_INVALID_POINTER);
-  const CFRESULT checked = CheckItemArray(kSubscribe, ItemIDArray, kItemIDArray);
+  CFRESULT checked = CheckItemArray(kSubscribe, ItemIDArray, kItemIDArray);
+  if (checked == CF_S_OK) checked = CheckSrefArray(kSubscribe, ItemIDArray, kItemIDArray);
   if (checked != CF_S_OK) return checked;
   return CallBroker([&](CConnectionSourceBroker& broker) {
     return broker.Subscribe(clientCookie_, ItemIDArray, pNotificationCB, ppSubscription);
@@ -183,6 +191,12 @@ CFRESULT CConnectionSource::ChangeConnParameters(SREF ConnectionId, CFVARIANT It
   if (IsNullConnection(ConnectionId)) {
     return Violated(kChangeConnParameters, "true != CCfSREF(ConnectionId).IsNull()", CF_R_INVALID_POINTER);
   }
+  // Keys and values are walked by index: arrays whose indexes run past the range are refused.
+  CFRESULT walkable = CheckArrayBounds(kChangeConnParameters, ItemKeyArray, "true == IndexRangeHolds(ItemKeyArray.parray)");
+  if (walkable == CF_S_OK) {
+    walkable = CheckArrayBounds(kChangeConnParameters, ItemValueArray, "true == IndexRangeHolds(ItemValueArray.parray)");
+  }
+  if (walkable != CF_S_OK) return walkable;
   return CallBroker([&](CConnectionSourceBroker& broker) {
     return broker.ChangeConnParameters(clientCookie_, ConnectionId, ItemKeyArray, ItemValueArray, pReplyCB);
   });

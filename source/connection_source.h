@@ -1,8 +1,8 @@
 // CConnectionSource: the component that a graphics client creates through the class factory
 // and holds through IConnectionSource. Each object is one client of the process-wide broker:
 // its construction makes sure the broker exists and registers with it, its destruction
-// unregisters (both under the broker lock; the last one ends the broker after leaving the
-// lock). Client operations may come from any thread at once; they check their arguments and
+// unregisters (both under the broker lock; the last one hands the broker's end to a module
+// thread after leaving the lock, and does not wait for it). Client operations may come from any thread at once; they check their arguments and
 // hand valid calls to the component's own broker with the cookie.
 #pragma once
 

@@ -1,11 +1,10 @@
 #include "source/connection_subscription_control.h"
 
 #include "commands/command_results.h"
-#include "commands/connection_status_subscribe_command.h"
 #include "commands/item_checks.h"
 #include "source/argument_checks.h"
-#include "source/open_subscriptions.h"
 #include "host/vant_toolkit.h"
+#include "module/allocation.h"
 #include "module/interface_table.h"
 #include "resolution/name_maps.h"
 #include "resolution/vant_helper.h"
@@ -14,20 +13,22 @@
 
 namespace HmiGfx {
 
-CConnectionSubscriptionControl::CConnectionSubscriptionControl(Hmi::ITagSubscription* target,
-                                                               CConnectionStatusSubscribeCommand* command)
-    : target_(target), command_(command) {
-  if (target_) RegisterOpenSubscription(this, target_.get(), command_.get());
-}
+CConnectionSubscriptionControl::CConnectionSubscriptionControl(CCfPtr<CSubscriptionLife> life)
+    : life_(std::move(life)) {}
 
-void CConnectionSubscriptionControl::AttachTarget(Hmi::ITagSubscription* target) {
-  target_ = target;
-  if (target_) RegisterOpenSubscription(this, target_.get(), command_.get());
+namespace {
+CCfPtr<CSubscriptionLife> ActiveLife(Hmi::ITagSubscription* target) {
+  CCfPtr<CSubscriptionLife> life(target != nullptr ? NewObject<CSubscriptionLife>(nullptr) : nullptr);
+  if (life) life->Confirm(target);
+  return life;
 }
+}  // namespace
+
+CConnectionSubscriptionControl::CConnectionSubscriptionControl(Hmi::ITagSubscription* target)
+    : life_(ActiveLife(target)) {}
 
 CConnectionSubscriptionControl::~CConnectionSubscriptionControl() {
-  if (!ended_.load()) EndSubscription();
-  ForgetOpenSubscription(this);
+  if (life_) life_->Abandon();
 }
 
 std::uint32_t CConnectionSubscriptionControl::AddRef() { return count_.Increment(); }
@@ -54,22 +55,9 @@ CFRESULT CConnectionSubscriptionControl::RemoveItems(CFVARIANT ItemIDArray) {
                      &Hmi::ITagSubscription::RemoveItems);
 }
 
-CFRESULT CConnectionSubscriptionControl::Unsubscribe() {
-  if (!target_) return kNoSubscription;
-  return EndSubscription() ? CF_S_OK : CF_R_FAIL;
-}
-
-// The client is detached whatever the runtime answers: a refused end may leave the
-// runtime delivering, but nothing it delivers reaches the client any more.
-bool CConnectionSubscriptionControl::EndSubscription() {
-  const bool accepted = target_ && !RuntimeFailed(target_->End());
-  if (accepted) {
-    ended_.store(true);
-    ForgetOpenSubscription(this);
-  }
-  if (command_) command_->DetachClient();
-  return accepted;
-}
+// The client is let go whatever the runtime answers: a refused end may leave the runtime
+// delivering, but nothing it delivers reaches the client any more.
+CFRESULT CConnectionSubscriptionControl::Unsubscribe() { return life_ ? life_->End() : kNoSubscription; }
 
 // Items need all three SREF bits; an array must then hold SREFs, one-dimensional and held
 // directly, before any element is read. References the resolver could not fill in still
@@ -77,7 +65,8 @@ bool CConnectionSubscriptionControl::EndSubscription() {
 CFRESULT CConnectionSubscriptionControl::ChangeItems(const char* function, const CFVARIANT& items,
                                                      std::uint32_t elementId, TargetOperation operation) {
   CFRESULT result = CF_R_FAIL;
-  if (!target_) return result;
+  const CCfPtr<Hmi::ITagSubscription> target = life_ ? life_->ActiveTarget() : CCfPtr<Hmi::ITagSubscription>();
+  if (!target) return result;
   const bool srefTyped = items.vt != CF_VT_EMPTY && (items.vt & CF_VT_SREF) == CF_VT_SREF;
   if (srefTyped && (items.vt & CF_VT_SAFEARRAY) != 0) {
     const CFRESULT checked = CheckSrefArray(function, items, kItemIDArray);
@@ -100,7 +89,7 @@ CFRESULT CConnectionSubscriptionControl::ChangeItems(const char* function, const
     }
   }
   if (identifiers.size() == 0) return result;
-  const std::uint32_t changed = (target_.get()->*operation)(identifiers);
+  const std::uint32_t changed = (target.get()->*operation)(identifiers);
   return RuntimeFailed(changed) ? FailureAsGiven(changed) : changed;
 }
 

@@ -1,26 +1,25 @@
-// CConnectionSubscriptionControl: the client's handle on a running status subscription, made
-// by the subscription command when Subscribe hands it out. It holds its own reference on the
-// runtime's subscription object (none when the subscription was never confirmed) and on the
-// command that delivers the notifications, and works on the target directly on the calling
-// client thread; nothing is posted. The target never changes once the handle is handed out,
-// so client threads may call the handle at once.
+// CConnectionSubscriptionControl: the client's handle on a status subscription, made when
+// Subscribe hands it out. It holds a reference on the subscription's life (commands/
+// subscription_life.h), which decides what the handle may do, and works on the runtime's
+// object directly on the calling client thread; nothing is posted. Client threads may call
+// it at once.
 //
 // The subscription ends with Unsubscribe or with the handle's last release, whichever comes
-// first: both end it at the runtime and detach the client, so that once either has returned
-// the client's OnDataChanged is not called again, whatever the runtime answered.
+// first: both end it at the runtime and let the client go, so that once either has returned
+// the client's OnDataChanged is not called again, whatever the runtime answered. A handle
+// whose subscription was never set up, or has ended, refuses every operation and calls
+// nothing.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "host/cf_connection_source.h"
 #include "host/hmi_interfaces.h"
+#include "commands/subscription_life.h"
 #include "module/atomic_ref_count.h"
 #include "values/cf_ptr.h"
 
 namespace HmiGfx {
-
-class CConnectionStatusSubscribeCommand;
 
 class CConnectionSubscriptionControl final : public IConnectionSourceSubscription {
  public:
@@ -28,45 +27,39 @@ class CConnectionSubscriptionControl final : public IConnectionSourceSubscriptio
   // items carry kSubscribedElementId too.
   static constexpr std::uint32_t kSubscribedElementId = 524565;
   static constexpr std::uint32_t kRemoveElementId = 21;
-  // Unsubscribe on a handle whose subscription was never set up.
-  static constexpr CFRESULT kNoSubscription = 0x80000008u;
+  // Unsubscribe on a handle that holds no subscription.
+  static constexpr CFRESULT kNoSubscription = CSubscriptionLife::kNoSubscription;
 
-  // target and command may be null; the handle takes a reference of its own on each. Count 0.
-  explicit CConnectionSubscriptionControl(Hmi::ITagSubscription* target,
-                                          CConnectionStatusSubscribeCommand* command = nullptr);
+  // A handle on life (may be null: a handle that refuses everything). Count 0.
+  explicit CConnectionSubscriptionControl(CCfPtr<CSubscriptionLife> life);
+  // A handle on an active subscription of target without a client (null: none), for
+  // working on a runtime object directly.
+  explicit CConnectionSubscriptionControl(Hmi::ITagSubscription* target);
   CConnectionSubscriptionControl(const CConnectionSubscriptionControl&) = delete;
   CConnectionSubscriptionControl& operator=(const CConnectionSubscriptionControl&) = delete;
 
   std::uint32_t AddRef() override;
   std::uint32_t Release() override;
   CFRESULT QueryInterface(const CFUUID& interfaceId, void** out) override;
-  // Gives a handle made without target its target (may be null, a reference of its own is
-  // taken); only before the handle is handed out, once.
-  void AttachTarget(Hmi::ITagSubscription* target);
 
   CFRESULT AddItems(CFVARIANT ItemIDArray) override;
   CFRESULT RemoveItems(CFVARIANT ItemIDArray) override;
-  // Ends the subscription at the runtime and detaches the client; CF_R_FAIL when the
-  // runtime refused to end it (the client is detached all the same).
+  // Ends the subscription at the runtime and lets the client go; CF_R_FAIL when the
+  // runtime refused to end it (it is over all the same), kNoSubscription when there is none.
   CFRESULT Unsubscribe() override;
 
  private:
   using TargetOperation = std::uint32_t (Hmi::ITagSubscription::*)(const DynVar&);
 
-  // Ends the subscription as Unsubscribe does, unless Unsubscribe already ended it, then
-  // releases the target and the command.
+  // Ends the subscription as Unsubscribe does, unless it is over already; an end the
+  // runtime refused is asked for once more (CSubscriptionLife::Abandon).
   ~CConnectionSubscriptionControl();
-
-  // The target's end, then the client's detach. True when the runtime accepted the end.
-  bool EndSubscription();
 
   CFRESULT ChangeItems(const char* function, const CFVARIANT& items, std::uint32_t elementId,
                        TargetOperation operation);
 
   CCfAtomicRefCount count_;
-  CCfPtr<Hmi::ITagSubscription> target_;  // set at construction or by AttachTarget, then never
-  const CCfPtr<CConnectionStatusSubscribeCommand> command_;
-  std::atomic<bool> ended_{false};  // the runtime accepted an end
+  const CCfPtr<CSubscriptionLife> life_;  // set at construction, never changed
 };
 
 }  // namespace HmiGfx

@@ -9,10 +9,11 @@
 #include "module/allocation.h"
 #include "threading/thread_command.h"
 #include "threading/thread_command_lambda.h"
+#include "module/thread_annotations.h"
+#include "module/wait_rule.h"
 #include "values/cf_string.h"
 
 namespace HmiShd {
-namespace {
 
 // Passed once the drain's marker command is gone, whether the worker ran it or it was
 // released unexecuted.
@@ -20,32 +21,32 @@ class CDrainSignal {
  public:
   void Pass() {
     {
-      std::lock_guard<std::mutex> guard(mutex_);
+      HmiGfx::CLockGuard guard(mutex_);
       passed_ = true;
     }
     passed_changed_.notify_all();
   }
   void Wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    passed_changed_.wait(lock, [this] { return passed_; });
+    HmiGfx::CUniqueLock lock(mutex_);
+    while (!passed_) passed_changed_.wait(lock);
   }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable passed_changed_;
-  bool passed_ = false;  // guarded by mutex_
+  HmiGfx::CMutex mutex_;
+  std::condition_variable_any passed_changed_;
+  bool passed_ VCS_GUARDED_BY(mutex_) = false;
 };
 
-// Held only by the marker's callable: its end passes the signal.
-struct DrainMark {
-  explicit DrainMark(std::shared_ptr<CDrainSignal> signal) : signal(std::move(signal)) {}
-  DrainMark(const DrainMark&) = delete;
-  DrainMark& operator=(const DrainMark&) = delete;
-  ~DrainMark() { signal->Pass(); }
-  std::shared_ptr<CDrainSignal> signal;
-};
-
+namespace {
+thread_local bool tOnWorker = false;
 }  // namespace
+
+bool OnAnyWorker() { return tOnWorker; }
+
+void CThread::CWorkerIdentity::Execute() {
+  tOnWorker = true;
+  id_.store(std::this_thread::get_id());
+}
 
 CThread::CThread() : CThread(CLSID_CfThreadObject) {}
 
@@ -94,27 +95,43 @@ CFRESULT CThread::Start(const wchar_t* name) {
   if (!threadObject_) return CF_R_INVALID_OBJECT_STATE;
   const HmiGfx::CCfString threadName(name);
   const CFRESULT result = threadObject_->Start(threadName.GetCFSTR());
-  if (CF_SUCCEEDED(result)) started_ = true;
+  if (CF_SUCCEEDED(result)) {
+    started_ = true;
+    Post(&identity_);
+  }
   return result;
 }
 
-void CThread::Drain() {
-  if (!threadObject_ || !started_) return;
+bool CThread::CheckNotOnWorker(const char* what) const { return HmiGfx::MayWait(OnWorker(), what); }
+
+bool CThread::Drain() {
+  if (!threadObject_ || !started_) return true;
+  if (!CheckNotOnWorker("HmiShd::CThread::Drain")) return false;
   const auto signal = std::make_shared<CDrainSignal>();
-  {
-    auto mark = std::make_shared<DrainMark>(signal);
-    CThreadCommandLambda* marker = HmiGfx::NewObject<CThreadCommandLambda>([mark] {});
-    if (marker == nullptr) return;
-    mark.reset();  // the marker holds the only one now
-    Post(marker);
-  }
+  drainMarker_.Arm(signal);
+  Post(&drainMarker_);
   signal->Wait();
+  return true;
+}
+
+void CThread::CDrainMarker::Arm(std::shared_ptr<CDrainSignal> signal) { signal_ = std::move(signal); }
+
+// The signal is taken out first: the waiter may destroy this handle as soon as it has passed.
+std::uint32_t CThread::CDrainMarker::Release() {
+  const std::uint32_t remaining = count_.Decrement();
+  if (remaining == 0) {
+    const std::shared_ptr<CDrainSignal> signal = std::move(signal_);
+    if (signal) signal->Pass();
+  }
+  return remaining;
 }
 
 void CThread::Stop() { Stop(false); }
 
 void CThread::Stop(bool wait) {
-  if (threadObject_) threadObject_->Stop(wait);
+  if (!threadObject_) return;
+  if (wait && !CheckNotOnWorker("HmiShd::CThread::Stop")) wait = false;
+  threadObject_->Stop(wait);
 }
 
 }  // namespace HmiShd

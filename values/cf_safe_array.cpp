@@ -1,5 +1,6 @@
 #include "values/cf_safe_array.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -136,26 +137,38 @@ CFVARTYPE CCfSafeArray::ElementType() const {
 
 // The moved elements are zeroed in the old storage, where zero holds nothing, so that
 // destroying the old array frees only the elements behind them.
+bool CCfSafeArray::Resize(std::uint32_t count) {
+  std::uint32_t dimensions = 0;
+  const CFSAFEARRAYBOUND* bounds = nullptr;
+  if (CF_FAILED(GetBounds(&dimensions, &bounds)) || dimensions != 1) return false;
+  const std::uint32_t kept = std::min(count, bounds[0].cElements);
+  if (bounds[0].cElements == count) return true;
+  const std::size_t size = StorageSize(ElementType());
+  CCfSafeArray resized(ElementType(), 1, count, bounds[0].lLbound);
+  if (size == 0 || resized.IsEmpty()) return false;
+  if (kept == 0) {
+    *this = std::move(resized);
+    return true;
+  }
+  void* from = nullptr;
+  void* to = nullptr;
+  if (CF_FAILED(AccessData(&from)) || from == nullptr) return false;
+  if (CF_SUCCEEDED(resized.AccessData(&to)) && to != nullptr) {
+    std::memcpy(to, from, kept * size);
+    std::memset(from, 0, kept * size);
+    resized.UnaccessData();
+  }
+  UnaccessData();
+  if (to == nullptr) return false;
+  *this = std::move(resized);
+  return true;
+}
+
 bool CCfSafeArray::KeepFirst(std::uint32_t count) {
   std::uint32_t dimensions = 0;
   const CFSAFEARRAYBOUND* bounds = nullptr;
   if (CF_FAILED(GetBounds(&dimensions, &bounds)) || dimensions != 1 || bounds[0].cElements < count) return false;
-  if (bounds[0].cElements == count) return true;
-  const std::size_t size = StorageSize(ElementType());
-  CCfSafeArray shorter(ElementType(), 1, count, bounds[0].lLbound);
-  if (size == 0 || shorter.IsEmpty()) return false;
-  void* from = nullptr;
-  void* to = nullptr;
-  if (CF_FAILED(AccessData(&from)) || from == nullptr) return false;
-  if (CF_SUCCEEDED(shorter.AccessData(&to)) && to != nullptr) {
-    std::memcpy(to, from, count * size);
-    std::memset(from, 0, count * size);
-    shorter.UnaccessData();
-  }
-  UnaccessData();
-  if (to == nullptr) return false;
-  *this = std::move(shorter);
-  return true;
+  return Resize(count);
 }
 
 CFSAFEARRAY* CCfSafeArray::Detach() { return std::exchange(array_, nullptr); }

@@ -34,10 +34,12 @@ class CCfSafeArray {
   CFRESULT GetBounds(std::uint32_t* dimensions, const CFSAFEARRAYBOUND** bounds) const;
   CFRESULT GetElementCount(std::uint32_t* count) const;
   CFVARTYPE ElementType() const;  // 0 when empty
-  // Shortens a one-dimensional array to its first count elements, which move over unchanged
-  // (the array is replaced by a new one of that length, with the same lower bound); the
-  // elements behind them are freed. False, with the array unchanged, when it is not
-  // one-dimensional, holds fewer elements, or a new array cannot be made.
+  // Makes a one-dimensional array count elements long: its first elements (as many as fit)
+  // move over unchanged into a new array of that length with the same lower bound; new
+  // elements are empty, and elements behind count are freed. False, with the array
+  // unchanged, when it is not one-dimensional or a new array cannot be made.
+  bool Resize(std::uint32_t count);
+  // Resize to count when the array holds at least that many elements; false otherwise.
   bool KeepFirst(std::uint32_t count);
   CFSAFEARRAY* Get() const { return array_; }
   bool IsEmpty() const { return array_ == nullptr; }

@@ -13,4 +13,8 @@ std::uint32_t LiveSrefs();          // SREF
 std::uint32_t LiveArrays();         // safe arrays
 std::uint32_t LiveThreadObjects();  // thread objects not yet freed
 
+// From now on a safe array of more elements than limit is not made (creation and copies give
+// none), as when memory runs out; 0, the default, sets no limit. Any thread.
+void SetArrayElementLimit(std::uint32_t limit);
+
 }  // namespace cf_core_standin

@@ -3,6 +3,7 @@
 // elements (strings, REFs, SREFs, variants) and frees them when destroyed. An array is
 // used by one thread at a time; the lock count only guards against destroying an array
 // whose storage someone is accessing.
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "host/cf_core.h"
+#include "platform/framework_core/framework_core_control.h"
 #include "platform/framework_core/live_counts.h"
 #include "platform/framework_core/value_kind.h"
 
@@ -75,8 +77,12 @@ void DeleteRecord(CFSAFEARRAY* array) {
   ::operator delete(static_cast<void*>(array));
 }
 
+std::atomic<std::uint32_t> elementLimit{0};
+
 CFSAFEARRAY* NewArray(const ValueKind* kind, std::uint32_t dimensions, const CFSAFEARRAYBOUND* bounds,
                       std::uint32_t count) {
+  const std::uint32_t limit = elementLimit.load(std::memory_order_relaxed);
+  if (limit != 0 && count > limit) return nullptr;
   const std::size_t bytes = static_cast<std::size_t>(count) * kind->size;
   void* block = ::operator new(kElementsOffset + bytes, std::nothrow);
   if (block == nullptr) return nullptr;
@@ -230,3 +236,5 @@ CFRESULT CfSafeArrayUnaccessData(CFSAFEARRAY* array) {
 }
 
 }  // extern "C"
+
+void cf_core_standin::SetArrayElementLimit(std::uint32_t limit) { elementLimit.store(limit, std::memory_order_relaxed); }

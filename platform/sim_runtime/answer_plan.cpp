@@ -10,18 +10,37 @@ namespace sim::detail {
 
 bool IsKind(const std::optional<Fault>& fault, Fault::Kind kind) { return fault.has_value() && fault->kind == kind; }
 
+namespace {
+
+bool Announces(const std::optional<Fault>& fault) {
+  return IsKind(fault, Fault::Kind::kAnnounceMore) || IsKind(fault, Fault::Kind::kAnnounceFewer);
+}
+
+// What a list of size entries claims under an announce fault.
+std::uint32_t AnnouncedCount(const Fault& fault, std::size_t size) {
+  constexpr std::uint64_t kMost = 0xFFFFFFFFu;
+  if (fault.kind == Fault::Kind::kAnnounceMore) return static_cast<std::uint32_t>(std::min(kMost, size + std::uint64_t{fault.announce}));
+  return static_cast<std::uint32_t>(size - std::min<std::uint64_t>(size, fault.announce));
+}
+
+}  // namespace
+
 std::size_t PartCount(const std::optional<Fault>& fault) {
-  if (!IsKind(fault, Fault::Kind::kParts) && !IsKind(fault, Fault::Kind::kPartsFromThreads)) return 1;
+  if (!IsKind(fault, Fault::Kind::kParts) && !IsKind(fault, Fault::Kind::kPartsFromThreads) && !Announces(fault)) {
+    return 1;
+  }
   return std::max<std::uint32_t>(fault->parts, 1);
 }
 
 AnswerPart PartOf(const std::optional<Fault>& fault, std::size_t entryCount, std::size_t index) {
-  if (IsKind(fault, Fault::Kind::kFailResult)) return AnswerPart{fault->code, false, 0, 0, 0};
-  if (IsKind(fault, Fault::Kind::kNullList)) return AnswerPart{0, true, 0, 0, 0};
+  if (IsKind(fault, Fault::Kind::kFailResult)) return AnswerPart{fault->code, false, 0, 0, 0, std::nullopt};
+  if (IsKind(fault, Fault::Kind::kNullList)) return AnswerPart{0, true, 0, 0, 0, std::nullopt};
   // Entries spread evenly over the parts; with fewer entries than parts some parts are empty.
   const std::size_t count = PartCount(fault);
   const std::uint32_t moreFollows = index + 1 < count ? 1 : 0;
-  return AnswerPart{0, false, index * entryCount / count, (index + 1) * entryCount / count, moreFollows};
+  AnswerPart part{0, false, index * entryCount / count, (index + 1) * entryCount / count, moreFollows, std::nullopt};
+  if (Announces(fault)) part.announced = AnnouncedCount(*fault, part.end - part.begin);
+  return part;
 }
 
 void PostAnswer(Strand& strand, const std::optional<Fault>& fault, std::size_t entryCount, DeliverPart deliver,

@@ -26,6 +26,7 @@ struct AnswerPart {
   std::size_t begin = 0;
   std::size_t end = 0;
   std::uint32_t moreFollows = 0;
+  std::optional<std::uint32_t> announced;  // the entry count the list claims, when not its own
 };
 
 // What makes the calls of one answer: its entries and the reply it holds, in one object shared
@@ -74,8 +75,11 @@ bool IsKind(const std::optional<Fault>& fault, Fault::Kind kind);
 template <class TImplementation, class TEntry, class TItem>
 Ref<Collection<TEntry>> PartList(std::vector<TItem>& items, const AnswerPart& part) {
   if (part.nullList) return Ref<Collection<TEntry>>();
-  return MakeCollection<TEntry>(items.data() + part.begin, items.data() + part.end,
-                                [](TItem& item) { return MakeRef<TImplementation>(std::move(item)); });
+  Ref<Collection<TEntry>> list = MakeCollection<TEntry>(
+      items.data() + part.begin, items.data() + part.end,
+      [](TItem& item) { return MakeRef<TImplementation>(std::move(item)); });
+  if (part.announced) list->Announce(*part.announced);
+  return list;
 }
 
 }  // namespace sim::detail

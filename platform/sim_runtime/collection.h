@@ -1,6 +1,6 @@
 // The lists the runtime hands to replies (value, error, object and tag-value lists): a fixed
 // sequence of entries, each held by the list, borrowed by whoever walks it. Iterators are
-// owned by the caller and ended with Destroy. Read-only after construction, so any thread.
+// owned by the caller and ended with Destroy. Read-only once handed out, so any thread.
 #pragma once
 
 #include <cstddef>
@@ -57,7 +57,10 @@ class Collection final : public RuntimeObject<Hmi::IHmiCollection<TEntry>> {
 
   Hmi::IHmiIterator<TEntry>* Begin() override { return new CollectionIterator<TEntry>(this, 0); }
   Hmi::IHmiIterator<TEntry>* End() override { return new CollectionIterator<TEntry>(this, Size()); }
-  std::uint32_t Count() override { return static_cast<std::uint32_t>(size_); }
+  std::uint32_t Count() override { return announced_; }
+  // The entry count the list claims from now on, whatever it holds (a fault of the runtime);
+  // before the list is handed out.
+  void Announce(std::uint32_t count) { announced_ = count; }
 
   std::size_t Size() const { return size_; }
   TEntry* At(std::size_t index) const {
@@ -68,6 +71,7 @@ class Collection final : public RuntimeObject<Hmi::IHmiCollection<TEntry>> {
  private:
   ~Collection() override = default;
   std::size_t size_;
+  std::uint32_t announced_ = static_cast<std::uint32_t>(size_);
   Ref<TEntry> single_;                // the entry of a one-entry list, which then needs no vector
   std::vector<Ref<TEntry>> many_;     // the entries of any other list
 };

@@ -72,11 +72,12 @@ std::uint32_t Engine::Provide(const UuidVar& interfaceId, Hmi::IHmiUnknown** out
   const std::optional<ServiceKind> service = ServiceOf(interfaceId);
   if (!service) return kNoInterface;
   const std::optional<Fault> fault = faults_.Take(service->operation);
-  if (IsKind(fault, Fault::Kind::kInterfaceNull)) return RecordCall(*this, service->operation, 0);
-  if (fault && (fault->kind == Fault::Kind::kInterfaceMissing || fault->kind == Fault::Kind::kRefuse ||
-                fault->kind == Fault::Kind::kFailResult)) {
-    return RecordCall(*this, service->operation, fault->code);
-  }
+  const auto played = [&](std::uint32_t result) {
+    journal_.MarkPlayed(journal_.Record(service->operation, result), fault->kind);
+    return result;
+  };
+  if (IsKind(fault, Fault::Kind::kInterfaceNull)) return played(0);
+  if (fault && FaultPlays(service->operation, fault->kind)) return played(fault->code);
   *out = NewService(*this, service->operation);
   return RecordCall(*this, service->operation, 0);
 }

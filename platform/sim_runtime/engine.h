@@ -105,10 +105,11 @@ Admission AdmitWith(Engine& engine, Operation operation, const void* reply, TRec
   }
   std::optional<Fault> fault = engine.Faults().Take(operation);
   if (fault && fault->kind == Fault::Kind::kRefuse) {
-    record(fault->code);
+    engine.Records().MarkPlayed(record(fault->code), fault->kind);
     return {fault->code, std::nullopt};
   }
   const std::uint64_t call = record(0);
+  if (fault && FaultPlays(operation, fault->kind)) engine.Records().MarkPlayed(call, fault->kind);
   return {std::nullopt, fault, call};
 }
 

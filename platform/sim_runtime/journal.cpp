@@ -76,6 +76,7 @@ JournalEntry& Journal::Reuse(Kept& kept, Operation operation, std::uint32_t resu
   entry.sequence = next_++;
   entry.calledAt = calledAt;
   entry.answeredAfter.reset();
+  entry.played.reset();
   return entry;
 }
 
@@ -88,14 +89,24 @@ std::uint64_t Journal::Record(Operation operation, std::uint32_t result, const D
   return entry.sequence;
 }
 
+JournalEntry* Journal::Find(std::uint64_t sequence) {
+  if (ring_.empty()) return nullptr;
+  const std::uint64_t first = ring_[oldest_].entry.sequence;
+  if (sequence < first || sequence - first >= ring_.size()) return nullptr;
+  return &ring_[(oldest_ + (sequence - first)) % kCapacity].entry;
+}
+
 void Journal::MarkAnswered(std::uint64_t sequence) {
   const auto now = std::chrono::steady_clock::now();
   std::lock_guard lock(mutex_);
-  if (ring_.empty()) return;
-  const std::uint64_t first = ring_[oldest_].entry.sequence;
-  if (sequence < first || sequence - first >= ring_.size()) return;
-  JournalEntry& entry = ring_[(oldest_ + (sequence - first)) % kCapacity].entry;
-  entry.answeredAfter = std::chrono::duration_cast<std::chrono::microseconds>(now - entry.calledAt);
+  if (JournalEntry* entry = Find(sequence)) {
+    entry->answeredAfter = std::chrono::duration_cast<std::chrono::microseconds>(now - entry->calledAt);
+  }
+}
+
+void Journal::MarkPlayed(std::uint64_t sequence, Fault::Kind kind) {
+  std::lock_guard lock(mutex_);
+  if (JournalEntry* entry = Find(sequence)) entry->played = kind;
 }
 
 std::vector<JournalEntry> Journal::Entries() const {

@@ -42,6 +42,8 @@ class Journal {
   }
   // The answer of the call with this sequence number is complete (ignored once dropped).
   void MarkAnswered(std::uint64_t sequence);
+  // The call with this sequence number played a fault of this kind (ignored once dropped).
+  void MarkPlayed(std::uint64_t sequence, Fault::Kind kind);
   std::vector<JournalEntry> Entries() const;
   std::uint64_t Dropped() const;
   void Clear();  // the entries and the dropped count
@@ -63,6 +65,8 @@ class Journal {
   JournalEntry& Reuse(Kept& kept, Operation operation, std::uint32_t result,
                       std::chrono::steady_clock::time_point calledAt);
   static JournalEntry Copy(const Kept& kept);
+  // The kept entry of the call with this sequence number; null once dropped. Requires mutex_.
+  JournalEntry* Find(std::uint64_t sequence);
 
   mutable std::mutex mutex_;
   // guarded by mutex_: at most kCapacity entries; once full, the oldest (at oldest_) is replaced

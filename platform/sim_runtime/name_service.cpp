@@ -104,7 +104,10 @@ std::uint32_t NameService::LookupIdsByName(const DynVar& names, const DynVar& ki
     const DynVar* idsOut = part.nullList ? nullptr : &partIds;
     held.get()->OnNameIds(part.result, 0, namesOut, idsOut, nullptr, part.moreFollows);
   });
-  SendAnswer(engine_, admission.fault, count, std::move(deliver), admission.call);
+  // Its answer passes no list with an entry count: a fault that only shapes counts is taken
+  // and changes nothing.
+  const bool plays = admission.fault && FaultPlays(Operation::LookupIdsByName, admission.fault->kind);
+  SendAnswer(engine_, plays ? admission.fault : std::nullopt, count, std::move(deliver), admission.call);
   return 0;
 }
 

@@ -25,7 +25,7 @@ constexpr std::array<std::pair<Operation, const char*>, 15> kOperations{{
     {Operation::SubscriptionEnd, "SubscriptionEnd"},
 }};
 
-constexpr std::array<std::pair<Fault::Kind, const char*>, 9> kFaultKinds{{
+constexpr std::array<std::pair<Fault::Kind, const char*>, 11> kFaultKinds{{
     {Fault::Kind::kInterfaceMissing, "InterfaceMissing"},
     {Fault::Kind::kInterfaceNull, "InterfaceNull"},
     {Fault::Kind::kRefuse, "Refuse"},
@@ -35,6 +35,8 @@ constexpr std::array<std::pair<Fault::Kind, const char*>, 9> kFaultKinds{{
     {Fault::Kind::kLate, "Late"},
     {Fault::Kind::kParts, "Parts"},
     {Fault::Kind::kPartsFromThreads, "PartsFromThreads"},
+    {Fault::Kind::kAnnounceMore, "AnnounceMore"},
+    {Fault::Kind::kAnnounceFewer, "AnnounceFewer"},
 }};
 
 template <class TValue, std::size_t N>
@@ -59,5 +61,24 @@ const char* OperationName(Operation operation) { return NameIn(kOperations, oper
 std::optional<Operation> OperationFromName(const std::string& name) { return ValueIn(kOperations, name); }
 const char* FaultKindName(Fault::Kind kind) { return NameIn(kFaultKinds, kind); }
 std::optional<Fault::Kind> FaultKindFromName(const std::string& name) { return ValueIn(kFaultKinds, name); }
+
+bool FaultPlays(Operation operation, Fault::Kind kind) {
+  using Kind = Fault::Kind;
+  const bool interfaceKind = kind == Kind::kInterfaceMissing || kind == Kind::kInterfaceNull;
+  switch (operation) {
+    case Operation::GetConnectionInterface:
+    case Operation::GetNameInterface:
+    case Operation::GetTagValueInterface:
+      return interfaceKind || kind == Kind::kRefuse || kind == Kind::kFailResult;
+    case Operation::SubscriptionAdd:
+    case Operation::SubscriptionRemove:
+    case Operation::SubscriptionEnd:
+      return kind == Kind::kRefuse || kind == Kind::kFailResult;
+    case Operation::LookupIdsByName:
+      return !interfaceKind && kind != Kind::kAnnounceMore && kind != Kind::kAnnounceFewer;
+    default:
+      return !interfaceKind;
+  }
+}
 
 }  // namespace sim

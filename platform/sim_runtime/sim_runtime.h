@@ -108,15 +108,35 @@ struct Fault {
     kLate,              // the answer comes after delay
     kParts,             // the answer comes in parts calls (more-follows on all but the last)
     kPartsFromThreads,  // as kParts, each part from a different thread
+    // The answer comes in parts calls as with kParts, and each list it passes announces (its
+    // entry count) announce entries more than it holds, at most 0xFFFFFFFF, or fewer, at
+    // least 0. The default announce makes every list claim 0xFFFFFFFF, or 0, entries, so that
+    // the claims of several parts (or one claim and a further row) wrap a 32-bit sum.
+    kAnnounceMore,
+    kAnnounceFewer,
   };
   Kind kind = Kind::kRefuse;
   std::uint32_t code = kCodeInvalidArgument;
   std::uint32_t parts = 2;
+  std::uint32_t announce = 0xFFFFFFFFu;  // kAnnounceMore, kAnnounceFewer
   std::chrono::milliseconds delay{50};
   bool sticky = false;  // false: only the next call of the operation; true: every call until cleared
 };
 const char* FaultKindName(Fault::Kind kind);
 std::optional<Fault::Kind> FaultKindFromName(const std::string& name);
+
+// Whether a fault of the kind changes what a call of the operation does. Where it does not,
+// the call takes the fault (a non-sticky one is used up) and goes on as without it:
+// - the GetInterface operations play kInterfaceMissing and kInterfaceNull (kRefuse and
+//   kFailResult as kInterfaceMissing);
+// - SubscriptionAdd, SubscriptionRemove and SubscriptionEnd play kRefuse and kFailResult
+//   (both return the code);
+// - LookupIdsByName plays every answer fault except the announce kinds (its answer passes no
+//   list with an entry count);
+// - the other requests play every kind except kInterfaceMissing and kInterfaceNull
+//   (SubscribeTags: kLate delays the confirmation, the parts and announce kinds shape the
+//   first values).
+bool FaultPlays(Operation operation, Fault::Kind kind);
 
 // One call the runtime received, with its arguments.
 struct JournalEntry {
@@ -134,6 +154,9 @@ struct JournalEntry {
   // before the caller learns of the end); none while the answer is pending, and for calls that
   // answer within the call or never.
   std::optional<std::chrono::microseconds> answeredAfter;
+  // The kind of the fault this call played (FaultPlays), if any: a fault taken by a call that
+  // it does not change leaves none.
+  std::optional<Fault::Kind> played;
 };
 
 // Counts of what the runtime holds or has handed out.

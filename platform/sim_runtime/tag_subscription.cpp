@@ -59,8 +59,9 @@ void TagSubscription::Confirm(const std::optional<Fault>& fault) {
   confirm.run = [keep = Ref<TagSubscription>(this), sink = sink_] { sink->get()->OnSubscribed(0, keep.get()); };
   if (IsKind(fault, Fault::Kind::kLate)) confirm.due += fault->delay;
   strand_->Post(std::move(confirm));
-  // The first values follow the confirmation; only a parts fault shapes them.
-  const bool parted = IsKind(fault, Fault::Kind::kParts) || IsKind(fault, Fault::Kind::kPartsFromThreads);
+  // The first values follow the confirmation; only a parts or an announce fault shapes them.
+  const bool parted = IsKind(fault, Fault::Kind::kParts) || IsKind(fault, Fault::Kind::kPartsFromThreads) ||
+                      IsKind(fault, Fault::Kind::kAnnounceMore) || IsKind(fault, Fault::Kind::kAnnounceFewer);
   PostValues(*strand_, this, sink_, Snapshot(items_), parted ? fault : std::nullopt);
 }
 
@@ -104,6 +105,7 @@ std::uint32_t TagSubscription::ChangeItems(Operation operation, const DynVar& id
   entry.identifiers = IdentifierParts(identifiers);
   const std::optional<Fault> fault = engine_.Faults().Take(operation);
   if (IsKind(fault, Fault::Kind::kRefuse) || IsKind(fault, Fault::Kind::kFailResult)) {
+    entry.played = fault->kind;
     return RecordCall(engine_, std::move(entry), fault->code);
   }
   std::vector<PerixIdentifierVar> changed;
@@ -133,6 +135,7 @@ std::uint32_t TagSubscription::End() {
   JournalEntry entry = CallOf(Operation::SubscriptionEnd);
   const std::optional<Fault> fault = engine_.Faults().Take(Operation::SubscriptionEnd);
   if (IsKind(fault, Fault::Kind::kRefuse) || IsKind(fault, Fault::Kind::kFailResult)) {
+    entry.played = fault->kind;
     return RecordCall(engine_, std::move(entry), fault->code);
   }
   std::lock_guard lock(engine_.Lock());

@@ -1,5 +1,6 @@
 #include "tests/broker/broker_fixture.h"
 
+#include "module/background_work.h"
 #include "platform/framework_core/framework_core_control.h"
 
 namespace HmiGfx::Testing {
@@ -32,6 +33,7 @@ void BrokerFixture::ReleaseBroker() {
   broker_->UnregisterClient(cookie_);
   EXPECT_EQ(broker_->Release(), 0u);
   broker_ = nullptr;
+  EXPECT_TRUE(WaitForBackgroundWork(std::chrono::seconds(5))) << "the broker's end did not finish";
 }
 
 // The runtime may still hold the client through a subscription's sink until it is idle.

@@ -357,8 +357,8 @@ TEST_F(BrokerTest, SubscribeWithoutOutPlaceEndsTheSubscriptionItSetUp) {
   EXPECT_EQ(Sim().Counts().activeSubscriptions, 0);
 }
 
-// Release returns only once the worker has ended: no callback runs afterwards, and what was
-// still queued has been given back.
+// Once the broker's end (on a module thread) has finished, the worker has ended: no callback
+// runs afterwards, and what was still queued has been given back.
 TEST_F(BrokerTest, LastReleaseStopsTheWorkerFirst) {
   const client::Variant items = Connections({kPlant1Plc1, kPlant2Scanner});
   for (int i = 0; i < 5; ++i) EXPECT_EQ(broker_->GetConnectionStatus(cookie_, items.Get(), client_->Status()), 0u);

@@ -3,10 +3,12 @@
 // into the handle, and a command that lives exactly as long as the runtime keeps the sink.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -255,10 +257,12 @@ TEST_F(SubscriptionCommandTest, SinkPassesEachCallToItsCommand) {
   sink.Release();
 }
 
-// Only the handle can end a subscription, so one that no handle will hold is ended at once.
+// Only the handle can end a subscription, so one that no handle will hold is ended at once:
+// a confirmation after the request was given up, and one without a place for the handle.
 TEST_F(SubscriptionCommandTest, TargetThatNoHandleWillHoldIsEnded) {
   const client::Variant items = Connections({kPlant1Plc1});
   CCfPtr<CConnectionStatusSubscribeCommand> command = MakeCommand(items.Get(), client_->Notification());
+  command->FailRequest(CF_R_FAIL);  // as when the wait for the confirmation gave up
   const CCfPtr<IConnectionSourceSubscription> handle = HandOut(*command.get());
 
   FakeSubscription late;
@@ -267,6 +271,7 @@ TEST_F(SubscriptionCommandTest, TargetThatNoHandleWillHoldIsEnded) {
   EXPECT_EQ(late.calls[0].call, TargetCall::kEnd);
   EXPECT_EQ(late.references, 0u);
   EXPECT_EQ(handle->Unsubscribe(), kNoSubscription);
+  EXPECT_EQ(client_->Calls().size(), 1u) << "the failure report was the last call";
 
   FakeSubscription unheld;
   CCfPtr<CConnectionStatusSubscribeCommand> second = MakeCommand(items.Get(), client_->Notification());
@@ -294,17 +299,24 @@ TEST_F(SubscriptionCommandTest, DeliveriesThatBothEndTheSubscriptionDoNotWaitFor
            inside.load() < 2 && std::chrono::steady_clock::now() < deadline;) {
         std::this_thread::yield();
       }
-      command->DetachClient();
+      const CFRESULT result = handle->Unsubscribe();
+      std::lock_guard lock(mutex);
+      ended.push_back(result);
       return CF_S_OK;
     }
     std::atomic<std::uint32_t> references{1};
     std::atomic<std::uint32_t> inside{0};
-    CConnectionStatusSubscribeCommand* command = nullptr;
+    IConnectionSourceSubscription* handle = nullptr;
+    std::mutex mutex;
+    std::vector<CFRESULT> ended;  // guarded by mutex
   };
   EndingClient ending;
   const client::Variant items = Connections({kPlant1Plc1});
   CCfPtr<CConnectionStatusSubscribeCommand> command = MakeCommand(items.Get(), &ending);
-  ending.command = command.get();
+  FakeSubscription target;
+  command->SetTarget(&target);
+  const CCfPtr<IConnectionSourceSubscription> handle = HandOut(*command.get());
+  ending.handle = handle.get();
   CCfPtr<Hmi::ITagValueNotification> sink(new CConnectionStatusNotificationImpl(command.get()));
   std::vector<std::future<void>> deliveries;
   for (int i = 0; i < 2; ++i) {
@@ -315,6 +327,9 @@ TEST_F(SubscriptionCommandTest, DeliveriesThatBothEndTheSubscriptionDoNotWaitFor
   }
   EXPECT_EQ(ending.inside.load(), 2u);
   EXPECT_EQ(ending.references.load(), 1u);
+  std::sort(ending.ended.begin(), ending.ended.end());
+  EXPECT_EQ(ending.ended, (std::vector<CFRESULT>{CF_S_OK, kNoSubscription})) << "the subscription ended once";
+  EXPECT_EQ(target.calls.size(), 1u);
   sink->OnValues(0, 0, nullptr);
   EXPECT_EQ(ending.inside.load(), 2u) << "a delivery after the end reached the client";
   sink.Release();

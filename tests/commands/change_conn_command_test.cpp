@@ -35,6 +35,17 @@ CCfSafeArray Strings(std::initializer_list<const wchar_t*> texts, std::int32_t l
   return array;
 }
 
+// Two keys from the top of the index range, the second one past it, written through the storage.
+CCfSafeArray KeysPastTheTop() {
+  CCfSafeArray array(CF_VT_STRING, 1, 2, 0x7FFFFFFF);
+  void* data = nullptr;
+  array.AccessData(&data);
+  static_cast<CFSTR*>(data)[0] = CCfString(L"rack").CopyOut();
+  static_cast<CFSTR*>(data)[1] = CCfString(L"slot").CopyOut();
+  array.UnaccessData();
+  return array;
+}
+
 CCfSafeArray Variants(const std::vector<CCfVariant>& values) {
   CCfSafeArray array(CF_VT_VARIANT, 1, static_cast<std::uint32_t>(values.size()), 0);
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(values.size()); ++i) array.PutElement(&i, &values[i].Get());
@@ -82,6 +93,8 @@ TEST_F(ChangeConnCommandTest, FailureHandling) {
        [] { return Strings({L"x"}); }, invalid, invalidTraced, 0},
       {"keys of 32-bit values", [] {}, plc1, [] { return CCfSafeArray(CF_VT_UINT32, 1, 2, 0); }, twoValues, invalid,
        invalidTraced, 0},
+      {"keys past the top of the index range", [] {}, plc1, KeysPastTheTop, [] { return Strings({L"7", L"9"}); },
+       invalid, invalidTraced, 0},
       {"only empty keys and values", [] {}, plc1, [] { return Strings({L"", L""}); },
        [] { return Strings({L"", L""}); }, invalid, invalidTraced, 0},
       {"WriteParameters refused, code not passed on",

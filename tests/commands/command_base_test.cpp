@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "commands/client_callbacks.h"
@@ -13,6 +14,7 @@
 #include "commands/reply_wait.h"
 #include "host/vant_toolkit.h"
 #include "platform/foundation/foundation_control.h"
+#include "platform/framework_core/framework_core_control.h"
 #include "tests/commands/command_fixture.h"
 #include "tests/commands/fake_lists.h"
 #include "values/cf_string_ex.h"
@@ -209,41 +211,92 @@ TEST_F(ReplyWalkTest, RowsFollowTheListsThenTheUnresolvedNamesInKeyOrder) {
   EXPECT_EQ(listA.EndsAsked(), 1) << "the end is asked for once per list";
 }
 
-TEST_F(ReplyWalkTest, AWalkLongerThanItsCountStopsAtTheCountedRows) {
-  CFakeErrorEntry first(Connection(1), 0);
-  CFakeErrorEntry second(Connection(2), 0);
-  CFakeErrorEntry third(Connection(3), 0);
-  CFakeList<Hmi::IConnectionError> list({&first, &second, &third}, 1);
-  const UnresolvedNamesMap unresolved{{CCfString(L"PLANT1::Nowhere"), CCfREF()}};
-
-  EXPECT_THAT(Deliver({&list}, {}, unresolved),
-              ElementsAre(U4(0), "SREF[1.20.1.0.0.0, 0.0.0.0.0.0]", "STR[null, \"PLANT1::Nowhere\"]",
-                          "U4[0, 2147483676]"));
-  EXPECT_EQ(list.LiveIterators(), 0);
-}
-
-// No phantom rows: one row per entry received and per unresolved name, every column alike.
-TEST_F(ReplyWalkTest, AWalkShorterThanItsCountGivesOnlyTheRowsReceived) {
+// The rows are what the walks yield: a count that claims more, fewer, or wraps a 32-bit sum
+// with another list's or with the unresolved names, neither loses a row nor makes one.
+TEST_F(ReplyWalkTest, RowsAreWhatTheWalkYieldsWhateverTheCountsAnnounce) {
   CFakeErrorEntry first(Connection(1), 0);
   CFakeErrorEntry second(Connection(2), 7);
+  CFakeErrorEntry third(Connection(3), 0);
+  const UnresolvedNamesMap unresolved{{CCfString(L"PLANT1::Nowhere"), CCfREF()}};
+  struct Case {
+    const char* name;
+    std::uint32_t firstAnnounced;   // of a list holding first and second
+    std::uint32_t secondAnnounced;  // of a list holding third
+  };
+  const Case cases[] = {
+      {"as held", 2, 1},
+      {"fewer than held", 1, 0},
+      {"none", 0, 0},
+      {"more than held", 3, 100000000},
+      {"a claim that wraps with the unresolved name", 0xFFFFFFFFu, 1},
+      {"claims that wrap together", 0xFFFFFFFFu, 0xFFFFFFFFu},
+  };
+  const std::vector<std::string> expected = {
+      U4(0), "SREF[1.20.1.0.0.0, 1.20.2.0.0.0, 1.20.3.0.0.0, 0.0.0.0.0.0]",
+      "STR[null, null, null, \"PLANT1::Nowhere\"]", "U4[0, 7, 0, 2147483676]"};
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    CFakeList<Hmi::IConnectionError> listA({&first, &second}, testCase.firstAnnounced);
+    CFakeList<Hmi::IConnectionError> listB({&third}, testCase.secondAnnounced);
+    EXPECT_EQ(Deliver({&listA, &listB}, {}, unresolved), expected);
+    EXPECT_EQ(listA.LiveIterators() + listB.LiveIterators(), 0);
+  }
+}
+
+// More rows than the columns were first made for: they grow, and every row is kept in order.
+TEST_F(ReplyWalkTest, ColumnsGrowPastWhatTheCountsAnnounced) {
+  const std::uint32_t held = kRowsTrustedAtOnce + 3;
+  std::vector<std::unique_ptr<CFakeErrorEntry>> entries;
+  std::vector<Hmi::IConnectionError*> pointers;
+  for (std::uint32_t i = 0; i < held; ++i) {
+    entries.push_back(std::make_unique<CFakeErrorEntry>(Connection(i + 1), i));
+    pointers.push_back(entries.back().get());
+  }
+  for (const std::uint32_t announced : {0u, 5u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(announced);
+    CFakeList<Hmi::IConnectionError> list(pointers, announced);
+    ErrorLists lists;
+    lists.emplace_back(&list);
+    std::array<CCfSafeArray, ErrorListColumns::kCount> columns;
+    ASSERT_EQ(WalkReplyLists(lists, {}, {}, ErrorListColumns{}, columns), CF_S_OK);
+    std::uint32_t count = 0;
+    ASSERT_EQ(columns[1].GetElementCount(&count), CF_S_OK);
+    ASSERT_EQ(count, held);
+    CCfSafeArray& codes = columns[1];
+    const CCfSafeArrayAccess<std::uint32_t> cells(codes);
+    ASSERT_NE(cells.Data(), nullptr);
+    EXPECT_EQ(cells.Data()[0], 0u);
+    EXPECT_EQ(cells.Data()[held - 1], held - 1);
+  }
+}
+
+// An answer the module cannot turn into rows fails as a whole: the failure comes as the
+// result with no columns, never as a success with fewer rows or rows never written.
+TEST_F(ReplyWalkTest, AnAnswerThatCannotBeWalkedOrStoredFails) {
+  CFakeErrorEntry first(Connection(1), 0);
+  CFakeErrorEntry second(Connection(2), 7);
+  std::vector<Hmi::IConnectionError*> many(40, &first);
   const UnresolvedNamesMap unresolved{{CCfString(L"PLANT1::Nowhere"), CCfREF()}};
   struct Case {
     const char* name;
     std::vector<Hmi::IConnectionError*> entries;
     std::uint32_t announced;
-    std::vector<std::string> expected;
+    std::uint32_t arrayLimit;  // elements the framework can make at most (0: any)
+    CFRESULT expected;
   };
-  const std::vector<std::string> firstAndUnresolved = {U4(0), "SREF[1.20.1.0.0.0, 0.0.0.0.0.0]",
-                                                       "STR[null, \"PLANT1::Nowhere\"]", "U4[0, 2147483676]"};
   const Case cases[] = {
-      {"fewer entries than announced", {&first}, 3, firstAndUnresolved},
-      {"a null entry ends the walk", {&first, nullptr, &second}, 3, firstAndUnresolved},
-      {"no entry at all", {}, 2, {U4(0), "SREF[0.0.0.0.0.0]", "STR[\"PLANT1::Nowhere\"]", "U4[2147483676]"}},
+      {"a null entry before the end", {&first, nullptr, &second}, 3, 0, CF_R_FAIL},
+      {"columns that cannot be made", {&first, &second}, 2, 2, CF_R_OUT_OF_MEMORY},
+      {"columns that cannot grow", many, 1, 20, CF_R_OUT_OF_MEMORY},
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.name);
+    cf_core_standin::SetArrayElementLimit(testCase.arrayLimit);
     CFakeList<Hmi::IConnectionError> list(testCase.entries, testCase.announced);
-    EXPECT_EQ(Deliver({&list}, {}, unresolved), testCase.expected);
+    const std::vector<std::string> delivered = Deliver({&list}, {}, unresolved);
+    cf_core_standin::SetArrayElementLimit(0);
+    EXPECT_EQ(delivered, (std::vector<std::string>{U4(testCase.expected), "empty", "empty", "empty"}));
+    EXPECT_EQ(list.LiveIterators(), 0);
   }
 }
 

@@ -94,8 +94,9 @@ TEST_F(ReadCommandTest, FailureHandling) {
        true, true, true, kEmptyFailure(CF_R_FAIL), {kTimeout}, 1},
       {"answer with a failure result", [] { Inject(sim::Operation::ReadDetails, sim_test::FailResult(0x80118004u)); },
        true, true, true, kEmptyFailure(0x80118004u), {}, 1},
+      // The rows of the connections asked for are due: without the runtime's list it failed.
       {"answer without a list", [] { Inject(sim::Operation::ReadDetails, sim_test::NullList()); }, true, true, true,
-       kOnlyUnresolvedRow,
+       kEmptyFailure(CF_R_FAIL),
        {"Precondition unsatisfied. Function: HmiGfx::CConectionReadReply::OnRead, Condition: nullptr != Values. Will "
         "return."},
        1},

@@ -15,6 +15,7 @@
 #include "module/connection_source_module.h"
 #include "module/process_objects.h"
 #include "platform/framework_core/framework_core_control.h"
+#include "tests/support/hang_guard.h"
 #include "tests/e2e/client_values.h"
 #include "tests/e2e/framework_values.h"
 #include "tests/e2e/recording_client.h"
@@ -51,10 +52,10 @@ class ConcurrentClientsTest : public sim_test::SimRuntimeFixture {
   void TearDown() override {
     EXPECT_TRUE(Sim().WaitIdle());
     {
-      std::lock_guard<std::recursive_mutex> guard(HmiGfx::BrokerLock());
+      std::lock_guard guard(HmiGfx::BrokerLock());
       EXPECT_EQ(HmiGfx::BrokerSlot(), nullptr) << "the broker outlived the last component";
     }
-    EXPECT_EQ(cf_core_standin::LiveThreadObjects(), 0u);
+    EXPECT_TRUE(sim_test::WaitUntil([] { return cf_core_standin::LiveThreadObjects() == 0; }));
     EXPECT_EQ(RecordingClient::Live(), 0) << "a callback object is still referenced";
     EXPECT_EQ(FrameworkValues::Now(), before_) << "framework values left alive";
     SimRuntimeFixture::TearDown();

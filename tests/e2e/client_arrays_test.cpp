@@ -1,9 +1,12 @@
 // Client arrays are read as what the framework says they are. Every operation that takes
 // items or system designations refuses an array that does not hold SREFs, is passed by
-// reference or has more than one dimension, with its precondition report, before anything
-// reaches the broker; an array whose lower bound is not 0 is read from its own lower bound.
+// reference, has more than one dimension or has indexes past the top of the index range,
+// with its precondition report, before anything reaches the broker; these checks come after
+// the operation's other checks. An array whose lower bound is not 0 is read from its own
+// lower bound.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,6 +77,7 @@ TEST_F(ClientArraysTest, ArraysThatAreNotWhatTheyClaimAreRefusedBeforeAnythingIs
   const Variant stringArray = ArrayOfType(CF_VT_STRING, 0x2032, 2);  // honest, but no SREFs
   const Variant variantArray = ArrayOfType(CF_VT_VARIANT, 0x2030, 2);
   const Variant twoDimensions = ShapedRefItems({IdParts(kPlant1Plc1)}, {{1, 0}, {1, 0}});
+  const Variant pastTheTop = ShapedRefItems(PartsOf({kPlant1Plc1, kPlant1Plc2}), {{2, INT_MAX}});
   const CFVARIANT byReference = ByReference(valid);
 
   struct Case {
@@ -89,6 +93,7 @@ TEST_F(ClientArraysTest, ArraysThatAreNotWhatTheyClaimAreRefusedBeforeAnythingIs
       {"an array of variants", variantArray.Get(), "CF_VT_SREF == CfSafeArrayGetVartype(%s.parray)"},
       {"by reference", byReference, "0 == (CF_VT_BYREF & %s.vt)"},
       {"two dimensions", twoDimensions.Get(), "1 == CfSafeArrayGetDim(%s.parray)"},
+      {"indexes past the top of the range", pastTheTop.Get(), "true == IndexRangeHolds(%s.parray)"},
   };
 
   HmiGfx::IConnectionSource* source = NewSource();
@@ -108,6 +113,90 @@ TEST_F(ClientArraysTest, ArraysThatAreNotWhatTheyClaimAreRefusedBeforeAnythingIs
   EXPECT_EQ(subscription_, nullptr);
   EXPECT_TRUE(Sim().Journal().empty()) << "nothing reached the runtime";
   EXPECT_TRUE(client_->Calls().empty()) << "a refused call has no completion";
+}
+
+// Keys and values are walked by index from their lower bounds: an array whose indexes pass
+// 0x7FFFFFFF cannot be walked, and is refused as a whole instead of losing its last pairs.
+TEST_F(ClientArraysTest, ParameterArraysWhoseIndexesPassTheTopOfTheRangeAreRefused) {
+  const Sref connection = Sref::ByName(L"PLANT1::PLC1");
+  struct Case {
+    const char* name;
+    std::int32_t keysFrom;
+    std::int32_t valuesFrom;
+    const char* condition;  // null: accepted
+  };
+  const Case cases[] = {
+      {"keys from 0x7FFFFFFF", INT_MAX, 0, "true == IndexRangeHolds(ItemKeyArray.parray)"},
+      {"values from 0x7FFFFFFF", 0, INT_MAX, "true == IndexRangeHolds(ItemValueArray.parray)"},
+      {"keys from 0x7FFFFFFE, whose last index is the top", INT_MAX - 1, INT_MIN, nullptr},
+  };
+  HmiGfx::IConnectionSource* source = NewSource();
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    ClearTraces();
+    Sim().ClearJournal();
+    const Variant keys = StringArray({L"rack", L"slot"}, testCase.keysFrom);
+    const Variant values = StringArray({L"7", L"9"}, testCase.valuesFrom);
+    const std::size_t before = client_->Calls().size();
+    const CFRESULT returned = source->ChangeConnParameters(connection.Get(), keys.Get(), values.Get(), client_->Change());
+    if (testCase.condition != nullptr) {
+      EXPECT_EQ(returned, CF_R_INVALID_ARGUMENTS);
+      EXPECT_EQ(CallChecksTraces(),
+                std::vector<std::string>{std::string("Precondition unsatisfied. Function: "
+                                                     "HmiGfx::CConnectionSource::ChangeConnParameters, Condition: ") +
+                                         testCase.condition + ". Will return CF_R_INVALID_ARGUMENTS"});
+      EXPECT_TRUE(Sim().Journal().empty()) << "nothing reached the runtime";
+      continue;
+    }
+    ASSERT_EQ(returned, 0u);
+    ASSERT_EQ(AwaitCalls(before + 1).size(), before + 1);
+    const std::vector<sim::JournalEntry> written = Calls(Operation::WriteParameters);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].parameters,
+              (std::vector<std::pair<std::string, std::string>>{{"rack", "7"}, {"slot", "9"}}));
+  }
+  EXPECT_EQ(client_->Calls().size(), 1u) << "a refused call has no completion";
+}
+
+// The checks of what an array holds come after the operation's own checks: an array that
+// passes the type tests but fails one of them, given with a null callback, gets the
+// callback's code.
+TEST_F(ClientArraysTest, ANullCallbackIsReportedBeforeWhatTheArrayHolds) {
+  Variant valid = ByRef({kPlant1Plc1});
+  const Variant strings = ArrayOfType(CF_VT_STRING, 0x2034, 2);
+  const Variant twoDimensions = ShapedRefItems({IdParts(kPlant1Plc1)}, {{1, 0}, {1, 0}});
+  const Variant pastTheTop = ShapedRefItems(PartsOf({kPlant1Plc1, kPlant1Plc2}), {{2, INT_MAX}});
+  const CFVARIANT byReference = ByReference(valid);
+  const Variant keysPastTheTop = StringArray({L"rack", L"slot"}, INT_MAX);
+  const Variant values = StringArray({L"7", L"9"});
+  const Sref connection = Sref::ByName(L"PLANT1::PLC1");
+  HmiGfx::IConnectionSource* source = NewSource();
+
+  struct Case {
+    const char* name;
+    std::function<CFRESULT()> call;
+    const char* condition;
+  };
+  std::vector<Case> cases;
+  for (const CFVARIANT* items : {&strings.Get(), &twoDimensions.Get(), &pastTheTop.Get(), &byReference}) {
+    cases.push_back({"GetConnectionStatus", [&source, items] { return source->GetConnectionStatus(*items, nullptr); },
+                     "HmiGfx::CConnectionSource::GetConnectionStatus, Condition: nullptr != pReplyCB"});
+    cases.push_back({"SetConnectionMode", [&source, items] { return source->SetConnectionMode(*items, 1, nullptr); },
+                     "HmiGfx::CConnectionSource::SetConnectionMode, Condition: nullptr != pReplyCB"});
+    cases.push_back({"Subscribe", [&source, items] { return source->Subscribe(*items, nullptr, nullptr); },
+                     "HmiGfx::CConnectionSource::Subscribe, Condition: nullptr != pNotificationCB"});
+  }
+  cases.push_back({"ChangeConnParameters",
+                   [&] { return source->ChangeConnParameters(connection.Get(), keysPastTheTop.Get(), values.Get(), nullptr); },
+                   "HmiGfx::CConnectionSource::ChangeConnParameters, Condition: nullptr != pReplyCB"});
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(std::string(cases[i].name) + " #" + std::to_string(i));
+    ClearTraces();
+    EXPECT_EQ(cases[i].call(), CF_R_INVALID_POINTER);
+    EXPECT_EQ(CallChecksTraces(), std::vector<std::string>{std::string("Precondition unsatisfied. Function: ") +
+                                                           cases[i].condition + ". Will return CF_R_INVALID_POINTER"});
+  }
+  EXPECT_TRUE(Sim().Journal().empty());
 }
 
 TEST_F(ClientArraysTest, ArraysAreReadFromTheirOwnLowerBound) {

@@ -110,14 +110,16 @@ Variant NameItems(const std::vector<std::wstring>& names) {
   return Items(handles);
 }
 
-Variant StringArray(const std::vector<std::wstring>& texts) {
-  CFSAFEARRAY* array = NewArray(CF_VT_STRING, texts.size());
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    const std::int32_t index = static_cast<std::int32_t>(i);
-    const String text(texts[i].c_str());
-    const CFSTR handle = text.Get();
-    CfSafeArrayPutElement(array, &index, &handle);
-  }
+Variant StringArray(const std::vector<std::wstring>& texts, std::int32_t lowerBound) {
+  // Written through the storage, as a client may, so that elements whose index lies past the
+  // top of the index range are there too.
+  const CFSAFEARRAYBOUND bound{static_cast<std::uint32_t>(texts.size()), lowerBound};
+  CFSAFEARRAY* array = CfSafeArrayCreate(CF_VT_STRING, 1, &bound);
+  void* data = nullptr;
+  CfSafeArrayAccessData(array, &data);
+  auto* elements = static_cast<CFSTR*>(data);
+  for (std::size_t i = 0; i < texts.size(); ++i) CfCreateString(texts[i].c_str(), &elements[i]);
+  CfSafeArrayUnaccessData(array);
   return ArrayVariant(CF_VT_STRING, array);
 }
 

@@ -66,7 +66,7 @@ Variant Items(const std::vector<SREF>& items);
 Variant RefItems(const std::vector<RefParts>& items);
 Variant NameItems(const std::vector<std::wstring>& names);
 // A one-dimensional array of strings (0x2032) or of variants holding 32-bit values (0x2030).
-Variant StringArray(const std::vector<std::wstring>& texts);
+Variant StringArray(const std::vector<std::wstring>& texts, std::int32_t lowerBound = 0);
 // Arrays that are not what a careless client says they are. ArrayOfType: count elements of
 // the element type actual (strings "e0", "e1", ...; numbers 0, 1, ...; variants of type 8;
 // SREFs by those names) in a variant whose type claims claimed. ShapedRefItems: SREFs by

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/framework_core/framework_core_control.h"
+#include "tests/support/hang_guard.h"
 
 namespace client {
 
@@ -22,7 +23,9 @@ void E2eFixture::SetUp() {
 void E2eFixture::TearDown() {
   for (HmiGfx::IConnectionSource* source : sources_) EXPECT_EQ(source->Release(), 0u);
   sources_.clear();
-  EXPECT_EQ(cf_core_standin::LiveThreadObjects(), 0u) << "the broker outlived the last component";
+  // The broker ends on a thread of the module's own, after the last release has returned.
+  EXPECT_TRUE(sim_test::WaitUntil([] { return cf_core_standin::LiveThreadObjects() == 0; }))
+      << "the broker outlived the last component";
   EXPECT_TRUE(Sim().WaitIdle());
   if (client_ != nullptr) {
     EXPECT_TRUE(client_->WaitForReferences(1)) << "the module still holds the client: " << client_->References();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/framework_core/framework_core_control.h"
+#include "tests/support/hang_guard.h"
 #include "tests/e2e/e2e_fixture.h"
 
 namespace client {
@@ -47,7 +48,7 @@ TEST_F(LifetimeTest, FactoryGivesOneObjectForItsThreeInterfaces) {
     source->Release();
     EXPECT_EQ(source->Release(), 0u);
   }
-  EXPECT_EQ(cf_core_standin::LiveThreadObjects(), 0u);
+  EXPECT_TRUE(sim_test::WaitUntil([] { return cf_core_standin::LiveThreadObjects() == 0; }));
 }
 
 TEST_F(LifetimeTest, FactoryRefusalsBuildNothingThatStays) {
@@ -66,7 +67,7 @@ TEST_F(LifetimeTest, FactoryRefusalsBuildNothingThatStays) {
   // The component was built (and registered) and abandoned again, and the broker with it.
   EXPECT_TRUE(HasTrace(Registered(0)));
   EXPECT_TRUE(HasTrace(Unregistered(0)));
-  EXPECT_EQ(cf_core_standin::LiveThreadObjects(), 0u);
+  EXPECT_TRUE(sim_test::WaitUntil([] { return cf_core_standin::LiveThreadObjects() == 0; }));
 }
 
 TEST_F(LifetimeTest, ComponentsShareOneBrokerWithTheirOwnCookies) {
@@ -94,7 +95,7 @@ TEST_F(LifetimeTest, ComponentsShareOneBrokerWithTheirOwnCookies) {
 
 TEST_F(LifetimeTest, FreshBrokerOnceEveryComponentIsGone) {
   Release(NewSource());
-  EXPECT_EQ(cf_core_standin::LiveThreadObjects(), 0u) << "the last component took the broker with it";
+  EXPECT_TRUE(sim_test::WaitUntil([] { return cf_core_standin::LiveThreadObjects() == 0; })) << "the last component took the broker with it";
   ClearTraces();
 
   HmiGfx::IConnectionSource* source = NewSource();

@@ -1,6 +1,7 @@
 // How a subscription ends: with Unsubscribe or with its handle's last release, whatever the
-// runtime answers, and once either has returned the client is never called again and the
-// module holds no reference on it, even while the runtime is delivering from its threads.
+// runtime answers, and once either has returned the client is never called again, the handle
+// refuses everything and the module holds no reference on the client, even while the runtime
+// is delivering from its threads; a subscription given up is never brought back.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os/environment.h"
 #include "tests/e2e/e2e_fixture.h"
+#include "tests/support/hang_guard.h"
 
 namespace client {
 namespace {
@@ -54,11 +57,7 @@ class ProbeClient final : public HmiGfx::IConnectionSourceNotification {
     calls_.store(0);
   }
   bool WaitForCalls(std::uint32_t count) {
-    for (auto deadline = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < deadline;) {
-      if (calls_.load() >= count) return true;
-      std::this_thread::sleep_for(1ms);
-    }
-    return false;
+    return sim_test::WaitUntil([&] { return calls_.load() >= count; });
   }
 
   std::uint32_t Calls() const { return calls_.load(); }
@@ -154,17 +153,80 @@ TEST_F(SubscriptionLifetimeTest, NothingReachesTheClientOnceUnsubscribeReturnedW
     for (int round = 0; round < 25; ++round) {
       probe_.Restart();
       HmiGfx::IConnectionSourceSubscription* handle = Subscribe(*source, {kPlant1Plc1, kPlant1Plc2});
-      Flapper flapper({kPlant1Plc1, kPlant1Plc2});
-      ASSERT_TRUE(probe_.WaitForCalls(2));  // the first values and a change at least
-      c.arrange();
-      EXPECT_EQ(handle->Unsubscribe(), c.expected);
-      probe_.DeclareOver();
-      EXPECT_EQ(probe_.References(), 1u) << "the module let go of the callback before Unsubscribe returned";
-      std::this_thread::sleep_for(1ms);
+      {
+        Flapper flapper({kPlant1Plc1, kPlant1Plc2});
+        ASSERT_TRUE(probe_.WaitForCalls(2));  // the first values and a change at least
+        c.arrange();
+        EXPECT_EQ(handle->Unsubscribe(), c.expected);
+        probe_.DeclareOver();
+        EXPECT_EQ(probe_.References(), 1u) << "the module let go of the callback before Unsubscribe returned";
+      }
+      // Whatever the runtime still had queued has been delivered (to nobody) by now.
+      ASSERT_TRUE(Sim().WaitIdle());
       EXPECT_EQ(probe_.CallsAfterEnd(), 0u);
       EXPECT_EQ(handle->Release(), 0u);
     }
   }
+  ExpectAllEnded();
+}
+
+// After an Unsubscribe, whatever the runtime answered, the handle is over: every operation
+// fails and nothing reaches the runtime, not even a second end.
+TEST_F(SubscriptionLifetimeTest, AHandleWhoseSubscriptionEndedRefusesEveryOperation) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"ended", [] {}},
+      {"refused", [] { Inject(Operation::SubscriptionEnd, sim_test::Refuse(sim::kCodeNotRunning)); }},
+      {"refused with code 9", [] { Inject(Operation::SubscriptionEnd, sim_test::Refuse(sim::kCodeGeneral)); }},
+      {"failed", [] { Inject(Operation::SubscriptionEnd, sim_test::FailResult(sim::kCodeAccessDenied)); }},
+  };
+  HmiGfx::IConnectionSource* source = NewSource();
+  const Variant more = ByRef({kPlant2Gateway});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HmiGfx::IConnectionSourceSubscription* handle = Subscribe(*source, {kPlant1Plc1});
+    ASSERT_TRUE(probe_.WaitForCalls(1));
+    c.arrange();
+    handle->Unsubscribe();
+    Sim().ClearJournal();
+    EXPECT_EQ(handle->AddItems(more.Get()), CF_R_FAIL);
+    EXPECT_EQ(handle->RemoveItems(more.Get()), CF_R_FAIL);
+    EXPECT_EQ(handle->Unsubscribe(), 0x80000008u);
+    EXPECT_TRUE(Sim().Journal().empty()) << "an ended handle called the runtime";
+    EXPECT_EQ(handle->Release(), 0u);
+    Sim().ClearFaults();
+    probe_.Restart();
+  }
+  ExpectAllEnded();
+}
+
+// With a wait limit, a confirmation that comes after the limit but before the handle is handed
+// out must not bring the subscription back: the failure report is the last call into the
+// client, the late subscription is ended at the runtime and its sink given back, and the
+// handle answers as one that holds no subscription.
+TEST_F(SubscriptionLifetimeTest, AConfirmationAfterTheWaitGaveUpIsEndedAtOnce) {
+  vcs_os::SetEnvironment("VCS_WAIT_LIMIT_MS", "30");
+  HmiGfx::IConnectionSource* source = NewSource();
+  vcs_os::UnsetEnvironment("VCS_WAIT_LIMIT_MS");
+  Inject(Operation::SubscribeTags, sim_test::Late(150ms));
+  // Inside the failure report, on the subscribing thread and so before the hand-out, the late
+  // confirmation and the first values after it arrive.
+  probe_.OnNextNotification([] { EXPECT_TRUE(Sim().WaitIdle()); });
+  const Variant items = ByRef({kPlant1Plc1});
+  HmiGfx::IConnectionSourceSubscription* handle = nullptr;
+  ASSERT_EQ(source->Subscribe(items.Get(), &probe_, &handle), 0u);
+  ASSERT_NE(handle, nullptr);
+  ASSERT_TRUE(Sim().WaitIdle());
+  EXPECT_EQ(probe_.Calls(), 1u) << "notifications followed the failure report";
+  EXPECT_EQ(Calls(Operation::SubscriptionEnd).size(), 1u) << "the late subscription was not ended at the runtime";
+  EXPECT_EQ(Sim().Counts().heldSinks, 0) << "the late subscription's sink was not given back";
+  EXPECT_EQ(handle->Unsubscribe(), 0x80000008u);
+  EXPECT_EQ(handle->AddItems(ByRef({kPlant1Plc2}).Get()), CF_R_FAIL);
+  EXPECT_TRUE(Calls(Operation::SubscriptionAdd).empty());
+  EXPECT_EQ(handle->Release(), 0u);
   ExpectAllEnded();
 }
 
@@ -189,12 +251,11 @@ TEST_F(SubscriptionLifetimeTest, ClientMayEndItsSubscriptionFromInsideANotificat
       probe_.DeclareOver();
       ended.store(true);
     });
-    Flapper flapper({kPlant2Scanner});
-    for (auto deadline = std::chrono::steady_clock::now() + 5s; !ended.load();) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the client's own end did not return";
-      std::this_thread::sleep_for(1ms);
+    {
+      Flapper flapper({kPlant2Scanner});
+      ASSERT_TRUE(sim_test::WaitUntil([&] { return ended.load(); })) << "the client's own end did not return";
     }
-    std::this_thread::sleep_for(2ms);
+    ASSERT_TRUE(Sim().WaitIdle());
     EXPECT_EQ(probe_.CallsAfterEnd(), 0u);
     if (!c.release) {
       EXPECT_EQ(handle->Release(), 0u);

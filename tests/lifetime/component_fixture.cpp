@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "module/background_work.h"
 #include "module/connection_source_module.h"
 #include "module/process_objects.h"
 #include "platform/framework_core/framework_core_control.h"
@@ -19,6 +20,7 @@ void ComponentFixture::SetUp() {
 void ComponentFixture::TearDown() {
   for (IConnectionSource* source : sources_) EXPECT_EQ(source->Release(), 0u);
   sources_.clear();
+  EXPECT_TRUE(WaitForBackgroundWork(std::chrono::seconds(5))) << "a broker's end did not finish";
   EXPECT_EQ(cf_core_standin::LiveThreadObjects(), 0u) << "a broker outlived its last component";
   EXPECT_TRUE(Sim().WaitIdle());
   EXPECT_TRUE(client_->WaitForReferences(1)) << "the module still holds the client: " << client_->References();

@@ -1,7 +1,7 @@
-// The end of the last component: the requests queued for its broker still end with their
-// one completion, the release waits for the worker without holding the broker lock (so the
-// worker's callbacks and other threads may make and use components meanwhile), and a release
-// from inside a callback on the worker itself hands the end to a thread that can wait for it.
+// The end of the last component: its release returns at once, the broker's end runs on a
+// thread of the module's own, the requests queued for the broker still end with their one
+// completion, and meanwhile the worker's callbacks and other threads may make and use
+// components (with a new broker).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,6 +17,8 @@
 #include "module/process_objects.h"
 #include "tests/e2e/status_probe.h"
 #include "tests/lifetime/component_fixture.h"
+#include "module/background_work.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/process_threads.h"
 
 namespace HmiGfx::Testing {
@@ -29,6 +31,8 @@ constexpr std::size_t kQueued = 200;
 
 
 using client::StatusProbe;
+using sim_test::HangGuard;
+using sim_test::Signal;
 
 class TeardownTest : public ComponentFixture {
  protected:
@@ -47,61 +51,70 @@ class TeardownTest : public ComponentFixture {
 
 TEST_F(TeardownTest, RequestsQueuedWhenTheLastComponentGoesAllComplete) {
   IConnectionSource* source = MakeSource();
-  // The first request holds the worker, so that the others queue behind it.
-  Inject(sim::Operation::ReadStatus, sim_test::Late(150ms));
-  for (std::size_t i = 0; i < kQueued; ++i) ASSERT_EQ(AskStatus(*source, client_->Status()), 0u);
+  // The first request's callback holds the worker, so that the others queue behind it.
+  Signal workerHeld;
+  Signal letGo;
+  StatusProbe first;
+  first.action_ = [&](std::uint32_t) {
+    workerHeld.Set();
+    EXPECT_TRUE(letGo.Wait());
+  };
+  ASSERT_EQ(AskStatus(*source, &first), 0u);
+  for (std::size_t i = 1; i < kQueued; ++i) ASSERT_EQ(AskStatus(*source, client_->Status()), 0u);
+  ASSERT_TRUE(workerHeld.Wait());
 
-  std::future<void> release = std::async(std::launch::async, [&] { EXPECT_EQ(source->Release(), 0u); });
-  // Meanwhile another thread makes and uses a component of its own, with a broker of its own.
-  std::this_thread::sleep_for(20ms);
+  {
+    HangGuard guard(10s, "the last release while requests are queued");
+    EXPECT_EQ(source->Release(), 0u);
+  }
+  // Meanwhile another component works, with a broker of its own.
   StatusProbe other;
   IConnectionSource* second = MakeSource();
   ASSERT_EQ(AskStatus(*second, &other), 0u);
-  for (auto deadline = std::chrono::steady_clock::now() + 5s; other.Calls() == 0;) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the other component's request did not complete";
-    std::this_thread::sleep_for(1ms);
-  }
-  EXPECT_EQ(release.wait_for(0s), std::future_status::timeout) << "the release was still waiting for its worker";
-  ASSERT_EQ(release.wait_for(5s), std::future_status::ready);
-  release.get();
-
-  const std::vector<client::Completion> calls = client_->Calls();
-  EXPECT_EQ(calls.size(), kQueued) << "every accepted request completed before the release returned";
-  for (const client::Completion& call : calls) EXPECT_EQ(call.Result(), 0u);
+  EXPECT_TRUE(sim_test::WaitUntil([&] { return other.Calls() == 1; })) << "the other component's request did not complete";
   EXPECT_EQ(second->Release(), 0u);
+
+  letGo.Set();
+  ASSERT_TRUE(WaitForBackgroundWork(10s));
+  const std::vector<client::Completion> calls = client_->Calls();
+  EXPECT_EQ(calls.size(), kQueued - 1) << "every accepted request completed before the broker's end finished";
+  for (const client::Completion& call : calls) EXPECT_EQ(call.Result(), 0u);
+  EXPECT_EQ(first.References(), 1u);
   EXPECT_EQ(other.References(), 1u);
 }
 
-// The worker's callback makes a component, uses it and lets it go again, while another
-// thread's release of the last component waits for that very worker.
+// The worker's callback makes a component, uses it and lets it go again, while the end of the
+// broker whose last component went meanwhile waits for that very worker.
 TEST_F(TeardownTest, WorkerCallbackMayMakeComponentsWhileTheLastOneIsReleased) {
   IConnectionSource* source = MakeSource();
-  std::atomic<bool> inside{false};
-  std::atomic<bool> releasing{false};
+  Signal inside;
+  Signal released;
   std::atomic<bool> madeAndUsed{false};
   StatusProbe nested;
   StatusProbe probe;
   probe.action_ = [&](std::uint32_t call) {
     if (call != 1) return;
-    inside.store(true);
-    while (!releasing.load()) std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(20ms);  // the release has taken and left the broker lock by now
+    inside.Set();
+    EXPECT_TRUE(released.Wait());
     IConnectionSource* made = MakeSource();
     if (made == nullptr) return;
     EXPECT_EQ(AskStatus(*made, &nested), 0u);
-    EXPECT_EQ(made->Release(), 0u);  // on this worker: waits for the new component's own worker
-    madeAndUsed.store(nested.Calls() == 1);
+    EXPECT_EQ(made->Release(), 0u);  // on this worker: hands the new broker's end over too
+    madeAndUsed.store(true);
   };
   ASSERT_EQ(AskStatus(*source, &probe), 0u);
   ASSERT_EQ(AskStatus(*source, &probe), 0u);
-  while (!inside.load()) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(inside.Wait());
 
-  std::future<void> release = std::async(std::launch::async, [&] { EXPECT_EQ(source->Release(), 0u); });
-  releasing.store(true);
-  ASSERT_EQ(release.wait_for(5s), std::future_status::ready) << "the release deadlocked with the worker";
-  release.get();
+  {
+    HangGuard guard(10s, "the last release while the worker is inside a callback");
+    EXPECT_EQ(source->Release(), 0u);
+    released.Set();
+    ASSERT_TRUE(WaitForBackgroundWork(10s));
+  }
   EXPECT_TRUE(madeAndUsed.load());
   EXPECT_EQ(probe.Calls(), 2u);
+  EXPECT_EQ(nested.Calls(), 1u) << "the nested component's request ran before its broker ended";
   EXPECT_EQ(probe.References(), 1u);
   EXPECT_EQ(nested.References(), 1u);
 }
@@ -113,20 +126,17 @@ TEST_F(TeardownTest, LastComponentReleasedFromItsOwnCallbackOnTheWorker) {
   ASSERT_NE(source, nullptr);
   source->AddRef();  // the test's own while it posts
   StatusProbe probe;
+  Signal posted;
   probe.action_ = [&](std::uint32_t call) {
-    if (call == 1) {
-      EXPECT_EQ(source->Release(), 0u);
-    }
+    if (call != 1) return;
+    EXPECT_TRUE(posted.Wait());
+    EXPECT_EQ(source->Release(), 0u);
   };
-  // The first answer comes late, so that the callback's release is the last one.
-  Inject(sim::Operation::ReadStatus, sim_test::Late(60ms));
   for (int i = 0; i < 5; ++i) ASSERT_EQ(AskStatus(*source, &probe), 0u);
   EXPECT_EQ(source->Release(), 1u);
+  posted.Set();
 
-  for (auto deadline = std::chrono::steady_clock::now() + 5s; probe.Calls() < 5;) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "requests queued behind the release were dropped";
-    std::this_thread::sleep_for(1ms);
-  }
+  EXPECT_TRUE(sim_test::WaitUntil([&] { return probe.Calls() == 5; })) << "requests queued behind the release were dropped";
   EXPECT_EQ(QuiesceModule(), 0u);
   EXPECT_EQ(sim_test::ThreadsNamed("ConnectionTread"), 0u) << "the worker was still running after the module's exit";
   EXPECT_EQ(probe.Calls(), 5u);

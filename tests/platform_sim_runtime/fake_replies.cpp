@@ -17,6 +17,7 @@ void ReadList(Hmi::IHmiCollection<TEntry>* list, ReceivedCall& call, TExtra extr
     call.nullList = true;
     return;
   }
+  call.announced = list->Count();
   Hmi::IHmiIterator<TEntry>* it = list->Begin();
   Hmi::IHmiIterator<TEntry>* end = list->End();
   for (; !it->IsEqual(*end); it->Advance()) {
@@ -147,6 +148,7 @@ void FakeReply::OnRead(std::uint32_t result, std::uint32_t, Hmi::INameObjectList
   if (objects == nullptr) {
     call.nullList = true;
   } else {
+    call.announced = objects->Count();
     Hmi::IHmiIterator<Hmi::INameObject>* it = objects->Begin();
     Hmi::IHmiIterator<Hmi::INameObject>* end = objects->End();
     for (; !it->IsEqual(*end); it->Advance()) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "tests/platform_sim_runtime/fake_replies.h"
@@ -159,6 +160,67 @@ TEST_P(RequestFaultsTest, AnswersOnceOnARuntimeThreadAndGivesTheReplyBack) {
   const std::vector<sim::JournalEntry> journal = Calls(GetParam().operation);
   ASSERT_EQ(journal.size(), 1u);
   EXPECT_EQ(journal[0].result, 0u);
+}
+
+// Lists that claim more or fewer entries than they hold still hold every entry once, in
+// order, over the parts; the journal says whether the request played the fault (a name
+// lookup's lists carry no count, so it does not).
+TEST_P(RequestFaultsTest, AnnounceFaultsClaimOtherCountsOverEveryEntry) {
+  using Kind = sim::Fault::Kind;
+  struct Case {
+    Kind kind;
+    std::uint32_t parts;
+    std::uint32_t announce;
+    std::uint32_t claimedBy3;  // what a part of three entries claims (one of one entry: claimedBy1)
+    std::uint32_t claimedBy1;
+  };
+  const Case cases[] = {
+      {Kind::kAnnounceMore, 1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu},
+      {Kind::kAnnounceMore, 1, 5, 8, 6},
+      {Kind::kAnnounceFewer, 1, 0xFFFFFFFFu, 0, 0},
+      {Kind::kAnnounceFewer, 1, 2, 1, 0},
+  };
+  const bool counts = GetParam().operation != Operation::LookupIdsByName;
+  const std::vector<Parts6> all = UndisturbedEntries();
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(std::string(sim::FaultKindName(testCase.kind)) + " " + std::to_string(testCase.announce));
+    FreshPlant();
+    sim::Fault fault;
+    fault.kind = testCase.kind;
+    fault.parts = testCase.parts;
+    fault.announce = testCase.announce;
+    Inject(fault);
+    FakeReply reply;
+    ASSERT_EQ(Call(reply), 0u);
+    ASSERT_TRUE(Sim().WaitIdle());
+    const std::vector<ReceivedCall> calls = reply.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].identifiers, all);
+    if (counts) {
+      EXPECT_EQ(calls[0].announced, all.size() == 1 ? testCase.claimedBy1 : testCase.claimedBy3);
+    }
+    const std::vector<sim::JournalEntry> journal = Calls(GetParam().operation);
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].played.has_value(), counts);
+  }
+  FreshPlant();
+  sim::Fault split;
+  split.kind = Kind::kAnnounceMore;
+  split.parts = 3;
+  Inject(split);
+  FakeReply reply;
+  ASSERT_EQ(Call(reply), 0u);
+  ASSERT_TRUE(Sim().WaitIdle());
+  const std::vector<ReceivedCall> calls = reply.Calls();
+  ASSERT_EQ(calls.size(), counts ? 3u : 1u);
+  std::vector<Parts6> received;
+  for (const ReceivedCall& call : calls) {
+    received.insert(received.end(), call.identifiers.begin(), call.identifiers.end());
+    if (counts) {
+      EXPECT_EQ(call.announced, 0xFFFFFFFFu);
+    }
+  }
+  EXPECT_EQ(received, all);
 }
 
 TEST_P(RequestFaultsTest, RefusedCallReturnsItsCodeAndNeverCallsTheReply) {

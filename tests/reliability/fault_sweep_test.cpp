@@ -1,9 +1,12 @@
 // The fault sweep: every client operation, under every fault the simulated runtime can play,
 // on every runtime operation that the client operation uses (taken from the runtime's journal
-// of a clean run). Each case checks that the client gets what the fault must make of its
-// request (the same as without it, the mapped code, or a failure it can see), exactly once
-// and within a bounded time; that a clean request right after gets the clean outcome; and
-// that every reference is back at the start. One table test; it prints "N cases: N pass".
+// of a clean run) where the fault changes what the runtime does (and the journal says it
+// did). The handle operations, dropping a handle among them, are checked for what they must
+// bring without a fault, not only against their own clean run. Each case checks that the
+// client gets what the fault must make of its request (the same as without it, the mapped
+// code, or a failure it can see), exactly once and within a bounded time; that a clean
+// request right after gets the clean outcome; and that every reference is back at the start.
+// One table test; it prints "N cases: N pass".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,13 +76,69 @@ bool IsFailureReport(const Call& call) { return call.resultType == CF_VT_UINT32 
 std::vector<Call> Summary(const std::vector<Completion>& completions) {
   std::vector<Call> calls;
   for (const Completion& completion : completions) {
-    Call call{completion.callback, completion.At(0).vt, completion.Result(), {}};
+    Call call{completion.callback, completion.At(0).vt, completion.Result(), {}, {}};
     if (completion.variants.size() > CodesAt(completion.callback)) {
       call.codes = client::Numbers(completion.At(CodesAt(completion.callback)));
+      call.connections = client::SrefRefs(completion.At(1));
     }
     calls.push_back(std::move(call));
   }
   return calls;
+}
+
+bool SameCalls(const std::vector<Call>& calls, const std::vector<Call>& wanted) {
+  if (calls.size() != wanted.size()) return false;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const Call& call = calls[i];
+    const Call& other = wanted[i];
+    if (call.callback != other.callback || call.resultType != other.resultType || call.result != other.result ||
+        call.codes != other.codes || call.connections != other.connections) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// What a handle operation must bring without a fault: one notification (type 4, 0) per entry,
+// with the rows of those connections.
+void CheckCleanNotifications(const ClientOperation& operation, const Outcome& clean,
+                             std::vector<std::string>& problems) {
+  if (!operation.cleanNotifications) return;
+  const std::vector<std::vector<std::string>>& wanted = *operation.cleanNotifications;
+  if (clean.returned != CF_S_OK) problems.push_back("returned " + Hex(clean.returned) + " without a fault");
+  if (clean.calls.size() != wanted.size()) {
+    problems.push_back(std::to_string(clean.calls.size()) + " notifications without a fault, " +
+                       std::to_string(wanted.size()) + " expected");
+    return;
+  }
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    std::vector<std::array<std::uint32_t, 6>> connections;
+    for (const std::string& name : wanted[i]) connections.push_back(sim_test::IdOf(name).parts());
+    const Call& call = clean.calls[i];
+    if (call.callback != Callback::kNotification || call.resultType != CF_VT_INT32 || call.result != 0 ||
+        call.connections != connections) {
+      problems.push_back("notification " + std::to_string(i) + " without a fault is not the one expected");
+    }
+  }
+}
+
+// Whether the first call of the faulted operation played the fault, as the runtime's journal
+// tells (a case whose fault the runtime ignored could not fail).
+bool Played(sim::Operation faulted, sim::Fault::Kind kind) {
+  for (const sim::JournalEntry& call : sim::SimRuntime::Instance().Journal()) {
+    if (call.operation == faulted) return call.played == kind;
+  }
+  return false;
+}
+
+// The held-back list counts only while VCS_RELIABILITY_ALL is not 1.
+const HeldBackCase* HeldBack(const std::string& name) {
+  const char* all = std::getenv("VCS_RELIABILITY_ALL");
+  if (all != nullptr && std::string(all) == "1") return nullptr;
+  for (const HeldBackCase& held : HeldBackCases()) {
+    if (name == held.name) return &held;
+  }
+  return nullptr;
 }
 
 class FaultSweepTest : public sim_test::SimRuntimeFixture {
@@ -115,14 +174,7 @@ class FaultSweepTest : public sim_test::SimRuntimeFixture {
     }
     RecordingClient* client = RecordingClient::Create();
     HmiGfx::IConnectionSourceSubscription* handle = nullptr;
-    if (operation.onHandle) {
-      if (source->Subscribe(ItemsForHandle().Get(), client->Notification(), &handle) != 0 || handle == nullptr) {
-        problems.push_back("the clean subscription for the handle failed");
-      }
-      client->WaitForCalls(1, kLimit);
-      Sim().WaitIdle(kLimit);
-      client->Clear();
-    }
+    if (operation.onHandle) handle = CleanSubscription(*source, *client, problems);
     Sim().ClearJournal();
     if (fault) Sim().InjectFault(fault->first, fault->second);
 
@@ -132,8 +184,12 @@ class FaultSweepTest : public sim_test::SimRuntimeFixture {
     if (used != nullptr) {
       for (const sim::JournalEntry& call : Sim().Journal()) used->insert(call.operation);
     }
+    if (fault && !Played(fault->first, fault->second.kind)) problems.push_back("the runtime did not play the fault");
+    // A runtime that refuses to end a dropped handle's subscription keeps it: the module can
+    // only let go of the client, and the runtime's hold goes at the end of the case.
+    const bool endRefused = operation.releasesHandle && fault && fault->first == sim::Operation::SubscriptionEnd;
     Sim().ClearFaults();
-    if (clean != nullptr) FollowUp(operation, *source, *clean, handle, problems);
+    if (clean != nullptr) FollowUp(operation, *source, *clean, problems);
 
     if (handle != nullptr) {
       handle->Unsubscribe();
@@ -145,6 +201,7 @@ class FaultSweepTest : public sim_test::SimRuntimeFixture {
     if (!client->WaitForReferences(1, kLimit)) problems.push_back("the module still holds the client's callback");
     client->Release();
     Sim().ReleaseUnanswered();
+    if (endRefused) Sim().Reset();
     fuzz_support::CheckEndState(before, kLimit, problems);
     if (RecordingClient::Live() != 0) problems.push_back("callback objects left");
     return outcome;
@@ -153,46 +210,60 @@ class FaultSweepTest : public sim_test::SimRuntimeFixture {
   static client::Variant ItemsForHandle() { return client::NameItems({L"PLANT1::PLC1", L"PLANT1::PLC2"}); }
 
   // Waits until the request is over: its completion came (or a bounded time passed), the
-  // runtime has nothing left to deliver and the module has let go of the callback.
+  // runtime has nothing left to deliver and the module has let go of the callback. Those are
+  // the signals that nothing more can come: a second completion of a request needs the
+  // module's reference on the callback, and a notification a delivery of the runtime.
   static void Settle(const ClientOperation& operation, Outcome& outcome, RecordingClient& client,
                      HmiGfx::IConnectionSourceSubscription* handle) {
     if (!operation.onHandle && CF_SUCCEEDED(outcome.returned)) client.WaitForCalls(1, kLimit);
     Sim().WaitIdle(kLimit);
     if (operation.callback != Callback::kNotification) client.WaitForReferences(1, kLimit);
-    // A second completion would follow the first within the module's own wait.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
     Sim().WaitIdle(kLimit);
     outcome.calls = Summary(client.Calls());
     (void)handle;
   }
 
-  // After the fault is gone, the same request gets the clean outcome.
+  // After the fault is gone, the same request gets the clean outcome: a handle operation on
+  // the handle of a new clean subscription.
   void FollowUp(const ClientOperation& operation, HmiGfx::IConnectionSource& source, const Outcome& clean,
-                HmiGfx::IConnectionSourceSubscription*& handle, std::vector<std::string>& problems) {
+                std::vector<std::string>& problems) {
     RecordingClient* client = RecordingClient::Create();
-    HmiGfx::IConnectionSourceSubscription* second = nullptr;
-    HmiGfx::IConnectionSourceSubscription*& target = operation.onHandle ? handle : second;
+    HmiGfx::IConnectionSourceSubscription* handle = nullptr;
+    if (operation.onHandle) handle = CleanSubscription(source, *client, problems);
     Outcome again;
-    if (!operation.onHandle || handle != nullptr) {
-      again.returned = operation.call(source, *client, target);
-    }
-    Settle(operation, again, *client, target);
+    if (!operation.onHandle || handle != nullptr) again.returned = operation.call(source, *client, handle);
+    Settle(operation, again, *client, handle);
     if (!SameAsClean(operation, again, clean)) {
       problems.push_back("the clean request after it got " + Describe(again) + " instead of " + Describe(clean));
     }
-    if (second != nullptr) {
-      second->Unsubscribe();
-      second->Release();
+    if (handle != nullptr) {
+      handle->Unsubscribe();
+      handle->Release();
     }
     if (!client->WaitForReferences(1, kLimit)) problems.push_back("the follow-up's callback is still held");
     client->Release();
   }
 
+  // A subscription of ItemsForHandle whose first values have come, the client's record cleared.
+  static HmiGfx::IConnectionSourceSubscription* CleanSubscription(HmiGfx::IConnectionSource& source,
+                                                                  RecordingClient& client,
+                                                                  std::vector<std::string>& problems) {
+    HmiGfx::IConnectionSourceSubscription* handle = nullptr;
+    if (source.Subscribe(ItemsForHandle().Get(), client.Notification(), &handle) != 0 || handle == nullptr) {
+      problems.push_back("the clean subscription for the handle failed");
+    }
+    client.WaitForCalls(1, kLimit);
+    Sim().WaitIdle(kLimit);
+    client.Clear();
+    return handle;
+  }
+
   static bool SameAsClean(const ClientOperation& operation, const Outcome& outcome, const Outcome& clean) {
     if (outcome.returned != clean.returned) return false;
+    // A handle operation's notifications are the ones its call brings about: all of them.
+    if (operation.onHandle) return SameCalls(outcome.calls, clean.calls);
     if (operation.callback == Callback::kNotification) {
       // Notifications carry current values: it is enough that they come, without a failure.
-      if (operation.onHandle) return true;
       bool any = false;
       for (const Call& call : outcome.calls) {
         if (IsFailureReport(call)) return false;
@@ -212,7 +283,18 @@ class FaultSweepTest : public sim_test::SimRuntimeFixture {
   // Exactly one completion per accepted request and none per refused one; a subscription
   // reports a failure at most once.
   static void CheckCount(const ClientOperation& operation, const Outcome& outcome, std::vector<std::string>& problems) {
-    if (operation.onHandle) return;
+    if (operation.onHandle) {
+      // A handle operation reports its failure by its code, never through the callback; a
+      // refused one leaves the subscription as its refusal says.
+      for (const Call& call : outcome.calls) {
+        if (IsFailureReport(call)) problems.push_back("a handle operation reported a failure through the callback");
+      }
+      if (CF_FAILED(outcome.returned) && outcome.calls.size() != operation.notificationsWhenRefused) {
+        problems.push_back(std::to_string(outcome.calls.size()) + " notifications after a refusal, " +
+                           std::to_string(operation.notificationsWhenRefused) + " expected");
+      }
+      return;
+    }
     if (operation.callback == Callback::kNotification) {
       std::size_t failures = 0;
       for (const Call& call : outcome.calls) failures += IsFailureReport(call) ? 1 : 0;
@@ -283,6 +365,11 @@ class FaultSweepTest : public sim_test::SimRuntimeFixture {
         if (!outcome.calls.empty() && !clean.calls.empty() && Successes(outcome.calls[0]) > Successes(clean.calls[0])) {
           problems.push_back("rows of success the runtime did not give");
         }
+        // A read or status answer is due its rows: without the runtime's list it has failed.
+        if ((operation.callback == Callback::kRead || operation.callback == Callback::kStatus) &&
+            !Failed(operation, outcome, clean)) {
+          problems.push_back("a success without the rows that are due");
+        }
         break;
     }
   }
@@ -300,10 +387,13 @@ TEST_F(FaultSweepTest, EveryClientOperationUnderEveryRuntimeFault) {
     std::vector<std::string> problems;
     std::set<sim::Operation> used;
     const Outcome clean = RunCase(operation, std::nullopt, &used, nullptr, problems);
-    ASSERT_TRUE(problems.empty()) << operation.name << " without a fault: " << problems.front();
+    CheckCleanNotifications(operation, clean, problems);
+    ASSERT_TRUE(problems.empty()) << operation.name << " without a fault: " << Describe(clean) << ": "
+                                  << problems.front();
     if (verbose) std::printf("%s clean: %s\n", operation.name, Describe(clean).c_str());
     for (sim::Operation faulted : used) {
       for (const SweepFault& fault : SweepFaults()) {
+        if (!FaultChangesRuntime(faulted, fault.fault.kind)) continue;
         ++cases;
         problems.clear();
         const auto started = std::chrono::steady_clock::now();
@@ -321,9 +411,8 @@ TEST_F(FaultSweepTest, EveryClientOperationUnderEveryRuntimeFault) {
         }
         std::string all;
         for (const std::string& problem : problems) all += "\n    " + problem;
-        const std::vector<std::string>& held = HeldBackCases();
-        if (std::find(held.begin(), held.end(), name) != held.end()) {
-          heldBack.push_back(name + ": " + Describe(outcome) + all);
+        if (const HeldBackCase* held = HeldBack(name)) {
+          heldBack.push_back(name + " (" + held->reason + "): " + Describe(outcome) + all);
           continue;
         }
         ADD_FAILURE() << name << ": " << Describe(outcome) << all;

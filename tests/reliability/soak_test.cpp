@@ -193,8 +193,8 @@ TEST_F(ReliabilityTest, LoadInitUseExitUnloadAHundredTimes) {
     EXPECT_TRUE(client->WaitForReferences(1));
     EXPECT_EQ(client->Release(), 0u);
     EXPECT_TRUE(Sim().WaitIdle());
+    EXPECT_EQ(plugin.Exit(), 0u);  // it waits for the broker's end on the module's thread
     EXPECT_EQ(cf_core_standin::LiveThreadObjects(), 0u);
-    EXPECT_EQ(plugin.Exit(), 0u);
   }
   std::vector<std::string> problems;
   EXPECT_EQ(fuzz_support::CheckEndState(before, kSettleLimit, problems), 0);

@@ -28,6 +28,14 @@ bool IsServiceLookup(Operation operation) {
          operation == Operation::GetTagValueInterface;
 }
 
+// A status change that every subscription of the connection hears (a change each time).
+void Disturb(const char* fullName) {
+  sim::SimRuntime& runtime = sim::SimRuntime::Instance();
+  const std::optional<sim::ConnectionModel> connection = runtime.FindConnection(fullName);
+  const bool disturbed = connection && connection->status == sim::kStatusDisturbed;
+  runtime.SetStatus(fullName, disturbed ? sim::kStatusConnected : sim::kStatusDisturbed);
+}
+
 bool IsSubscriptionChange(Operation operation) {
   return operation == Operation::SubscriptionAdd || operation == Operation::SubscriptionRemove ||
          operation == Operation::SubscriptionEnd;
@@ -76,16 +84,39 @@ const std::vector<ClientOperation>& ClientOperations() {
        [](HmiGfx::IConnectionSource& source, RecordingClient& client, Handle& handle) {
          return source.Subscribe(MixedItems().Get(), client.Notification(), &handle);
        }},
+      // The added item's current value comes at once; nothing else.
       {"AddItems", true, Callback::kNotification,
        [](HmiGfx::IConnectionSource&, RecordingClient&, Handle& handle) {
          return handle->AddItems(client::NameItems({L"PLANT2::Gateway"}).Get());
-       }},
+       },
+       std::vector<std::vector<std::string>>{{"PLANT2::Gateway"}}, 0},
+      // Of two changes only the one of the item kept is heard; refused, both are.
       {"RemoveItems", true, Callback::kNotification,
        [](HmiGfx::IConnectionSource&, RecordingClient&, Handle& handle) {
-         return handle->RemoveItems(client::NameItems({L"PLANT1::PLC1"}).Get());
-       }},
+         const CFRESULT returned = handle->RemoveItems(client::NameItems({L"PLANT1::PLC1"}).Get());
+         Disturb("PLANT1::PLC1");
+         Disturb("PLANT1::PLC2");
+         return returned;
+       },
+       std::vector<std::vector<std::string>>{{"PLANT1::PLC2"}}, 2},
+      // After an Unsubscribe, refused or not, the subscription is over: a change is not heard.
       {"Unsubscribe", true, Callback::kNotification,
-       [](HmiGfx::IConnectionSource&, RecordingClient&, Handle& handle) { return handle->Unsubscribe(); }},
+       [](HmiGfx::IConnectionSource&, RecordingClient&, Handle& handle) {
+         const CFRESULT returned = handle->Unsubscribe();
+         Disturb("PLANT1::PLC1");
+         return returned;
+       },
+       std::vector<std::vector<std::string>>{}, 0},
+      // A handle released without Unsubscribe ends its subscription: nothing more is heard,
+      // and the runtime holds nothing of it once it has ended it.
+      {"release handle", true, Callback::kNotification,
+       [](HmiGfx::IConnectionSource&, RecordingClient&, Handle& handle) {
+         handle->Release();
+         handle = nullptr;
+         Disturb("PLANT1::PLC1");
+         return CF_S_OK;
+       },
+       std::vector<std::vector<std::string>>{}, 0, true},
   };
   return operations;
 }
@@ -111,8 +142,22 @@ const std::vector<SweepFault>& SweepFaults() {
       {"late", make(Kind::kLate)},
       {"parts", make(Kind::kParts)},
       {"parts from threads", make(Kind::kPartsFromThreads)},
+      // Three parts, each claiming 0xFFFFFFFF entries (or none): the claims wrap any 32-bit sum.
+      {"announce more", make(Kind::kAnnounceMore)},
+      {"announce fewer", make(Kind::kAnnounceFewer)},
   };
   return faults;
+}
+
+bool FaultChangesRuntime(Operation operation, sim::Fault::Kind kind) {
+  using Kind = sim::Fault::Kind;
+  const bool interfaceKind = kind == Kind::kInterfaceMissing || kind == Kind::kInterfaceNull;
+  const bool failing = kind == Kind::kRefuse || kind == Kind::kFailResult;
+  const bool announcing = kind == Kind::kAnnounceMore || kind == Kind::kAnnounceFewer;
+  if (IsServiceLookup(operation)) return interfaceKind || failing;
+  if (IsSubscriptionChange(operation)) return failing;
+  if (operation == Operation::LookupIdsByName) return !interfaceKind && !announcing;  // no counted list
+  return !interfaceKind;
 }
 
 CFRESULT MappedCode(std::uint32_t runtimeCode) {
@@ -140,8 +185,10 @@ CFRESULT MappedCode(std::uint32_t runtimeCode) {
 Expectation ExpectationFor(const ClientOperation& operation, Operation faulted, const sim::Fault& fault) {
   using Kind = sim::Fault::Kind;
   const bool subscription = operation.callback == Callback::kNotification;
+  if (operation.releasesHandle) return {Expected::kSucceeds};
   const bool failing = fault.kind == Kind::kRefuse || fault.kind == Kind::kFailResult;
-  if (fault.kind == Kind::kLate || fault.kind == Kind::kParts || fault.kind == Kind::kPartsFromThreads) {
+  if (fault.kind == Kind::kLate || fault.kind == Kind::kParts || fault.kind == Kind::kPartsFromThreads ||
+      fault.kind == Kind::kAnnounceMore || fault.kind == Kind::kAnnounceFewer) {
     return {Expected::kAsClean};
   }
   const bool nameLookup = faulted == Operation::GetNameInterface || faulted == Operation::LookupIdsByName;
@@ -170,8 +217,8 @@ Expectation ExpectationFor(const ClientOperation& operation, Operation faulted, 
   return {Expected::kFails};  // never answered: the wait's limit ends the request with a failure
 }
 
-const std::vector<std::string>& HeldBackCases() {
-  static const std::vector<std::string> cases = {};
+const std::vector<HeldBackCase>& HeldBackCases() {
+  static const std::vector<HeldBackCase> cases = {};
   return cases;
 }
 

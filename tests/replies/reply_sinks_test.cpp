@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +36,9 @@ struct Sequence {
   std::vector<int> keptLists;  // indices, in the order the sink must hold them
   std::uint32_t result;
   std::size_t preconditionReports;
+  // The result of a sink whose answer is due its lists, where it differs: a success part
+  // without its list fails the answer, whatever parts follow.
+  std::optional<std::uint32_t> resultWhenListsDue = std::nullopt;
 };
 
 const std::vector<Sequence>& Sequences() {
@@ -45,9 +49,9 @@ const std::vector<Sequence>& Sequences() {
       {"failure result", {{0x80118004u, 0, 0, true}}, {}, 0x80118004u, 0},
       {"failure after success", {{0, 0, 1, false}, {0x80118004u, 1, 0, true}}, {0}, 0x80118004u, 0},
       {"success after failure", {{0x80118019u, 0, 1, false}, {0, 1, 0, true}}, {1}, 0, 0},
-      {"null list completes as empty", {{0, kNoList, 0, true}}, {}, 0, 1},
+      {"null list completes as empty", {{0, kNoList, 0, true}}, {}, 0, 1, CF_R_FAIL},
       {"null list keeps its failure", {{0x80118004u, kNoList, 0, true}}, {}, 0x80118004u, 1},
-      {"null list, then the last part", {{0, kNoList, 1, false}, {0, 0, 0, true}}, {0}, 0, 1},
+      {"null list, then the last part", {{0, kNoList, 1, false}, {0, 0, 0, true}}, {0}, 0, 1, CF_R_FAIL},
   };
   return sequences;
 }
@@ -89,7 +93,7 @@ TYPED_TEST(ReplySinkTest, CallSequences) {
         EXPECT_EQ(IsSignalled(sink->Event()), part.signalledAfter);
       }
       EXPECT_EQ(IsSignalled(sink->Event()), !sequence.parts.empty());
-      EXPECT_EQ(sink->Result(), sequence.result);
+      EXPECT_EQ(sink->Result(), Kind::kListsDue ? sequence.resultWhenListsDue.value_or(sequence.result) : sequence.result);
 
       const auto& kept = Kind::Lists(*sink.get());
       ASSERT_EQ(kept.size(), sequence.keptLists.size());

@@ -16,6 +16,7 @@ struct ReadSink {
   using Sink = CConectionReadReply;
   using Entry = Hmi::IConnectionValue;
   static constexpr const char* kFunction = "HmiGfx::CConectionReadReply::OnRead";
+  static constexpr bool kListsDue = true;  // an answer without its list has failed
   static constexpr const char* kCondition = "nullptr != Values";
   static const UuidVar& OwnId() { return Hmi::IID_IHmiConnectionReadReply; }
   static void Answer(Sink& sink, std::uint32_t result, Hmi::IHmiCollection<Entry>* list, std::uint32_t more) {
@@ -28,6 +29,7 @@ struct DisableSink {
   using Sink = CConnectionCommandReply;
   using Entry = Hmi::IConnectionError;
   static constexpr const char* kFunction = "HmiGfx::CConnectionCommandReply::OnDisable";
+  static constexpr bool kListsDue = false;
   static constexpr const char* kCondition = "nullptr != Errors";
   static const UuidVar& OwnId() { return Hmi::IID_IHmiConnectionCommandReply; }
   static void Answer(Sink& sink, std::uint32_t result, Hmi::IHmiCollection<Entry>* list, std::uint32_t more) {
@@ -47,6 +49,7 @@ struct WriteSink {
   using Sink = CConnectionWriteReply;
   using Entry = Hmi::IConnectionError;
   static constexpr const char* kFunction = "HmiGfx::CConnectionWriteReply::OnWrite";
+  static constexpr bool kListsDue = false;
   static constexpr const char* kCondition = "nullptr != Errors";
   static const UuidVar& OwnId() { return Hmi::IID_IHmiConnectionWriteReply; }
   static void Answer(Sink& sink, std::uint32_t result, Hmi::IHmiCollection<Entry>* list, std::uint32_t more) {
@@ -59,6 +62,7 @@ struct NameObjectsSink {
   using Sink = CNameIdReply;
   using Entry = Hmi::INameObject;
   static constexpr const char* kFunction = "HmiGfx::CNameIdReply::OnRead";
+  static constexpr bool kListsDue = true;
   static constexpr const char* kCondition = "nullptr != Objects";
   static const UuidVar& OwnId() { return Hmi::IID_INameReadReply; }
   static void Answer(Sink& sink, std::uint32_t result, Hmi::IHmiCollection<Entry>* list, std::uint32_t more) {

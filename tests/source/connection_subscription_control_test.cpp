@@ -177,34 +177,27 @@ TEST_F(SubscriptionControlTest, WithoutTargetNothingIsSubscribed) {
   EXPECT_EQ(handle->Unsubscribe(), 0x80000008u);
 }
 
-TEST_F(SubscriptionControlTest, UnsubscribeReachesTheTargetEveryTime) {
-  struct Case {
-    std::uint32_t answer;
-    CFRESULT expected;
-  };
-  const Case cases[] = {{0, CF_S_OK}, {1, CF_S_OK}, {9, CF_R_FAIL}, {0x80000004u, CF_R_FAIL}, {0x80118001u, CF_R_FAIL}};
-  const CCfPtr<IConnectionSourceSubscription> handle = MakeHandle(&target_);
-  for (const Case& testCase : cases) {
-    SCOPED_TRACE(testCase.answer);
-    target_.answer = testCase.answer;
-    EXPECT_EQ(handle->Unsubscribe(), testCase.expected);
-  }
-  EXPECT_EQ(target_.calls.size(), 5u) << "a handle may end its subscription more than once";
-  EXPECT_EQ(target_.references, 1u) << "the handle keeps its target after Unsubscribe";
-}
-
-// A handle dropped without Unsubscribe must not leave its subscription running for ever.
-TEST_F(SubscriptionControlTest, LastReleaseEndsWhatUnsubscribeHasNotEnded) {
+// Unsubscribe ends the subscription whatever the runtime answers: from then on the handle
+// refuses every operation and calls nothing. Only its last release asks the runtime once more
+// to end what it refused, so that a handle dropped without Unsubscribe, or after a refused
+// end, does not leave the subscription running for ever.
+TEST_F(SubscriptionControlTest, AnEndedHandleRefusesEverythingAndItsReleaseRetriesARefusedEnd) {
   struct Case {
     const char* name;
     bool unsubscribeFirst;
-    std::uint32_t answer;
-    std::size_t ends;  // End calls in all
+    std::uint32_t answer;  // the target's answer to End
+    CFRESULT expected;     // Unsubscribe's result
+    std::size_t ends;      // End calls in all
   };
-  const Case cases[] = {{"dropped without Unsubscribe", false, 0, 1},
-                        {"ended by Unsubscribe", true, 0, 1},
-                        {"Unsubscribe refused", true, 0x80118001u, 2},
-                        {"Unsubscribe answered with code 9", true, 9, 2}};
+  const Case cases[] = {
+      {"dropped without Unsubscribe", false, 0, CF_S_OK, 1},
+      {"ended", true, 0, CF_S_OK, 1},
+      {"ended with a success code", true, 1, CF_S_OK, 1},
+      {"refused", true, 0x80118001u, CF_R_FAIL, 2},
+      {"refused with code 9", true, 9, CF_R_FAIL, 2},
+      {"refused with invalid arguments", true, 0x80000004u, CF_R_FAIL, 2},
+  };
+  const client::Variant items = client::RefItems({IdParts(kPlant1Plc1)});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeSubscription target;
@@ -212,7 +205,14 @@ TEST_F(SubscriptionControlTest, LastReleaseEndsWhatUnsubscribeHasNotEnded) {
     IConnectionSourceSubscription* handle = new CConnectionSubscriptionControl(&target);
     EXPECT_EQ(handle->AddRef(), 1u);
     EXPECT_EQ(handle->AddRef(), 2u);
-    if (c.unsubscribeFirst) handle->Unsubscribe();
+    if (c.unsubscribeFirst) {
+      EXPECT_EQ(handle->Unsubscribe(), c.expected);
+      ASSERT_EQ(target.calls.size(), 1u);
+      EXPECT_EQ(handle->Unsubscribe(), CConnectionSubscriptionControl::kNoSubscription);
+      EXPECT_EQ(handle->AddItems(items.Get()), CF_R_FAIL);
+      EXPECT_EQ(handle->RemoveItems(items.Get()), CF_R_FAIL);
+      EXPECT_EQ(target.calls.size(), 1u) << "an ended handle called the runtime";
+    }
     EXPECT_EQ(handle->Release(), 1u);
     EXPECT_EQ(target.calls.size(), c.unsubscribeFirst ? 1u : 0u) << "only the last release ends it";
     EXPECT_EQ(handle->Release(), 0u);

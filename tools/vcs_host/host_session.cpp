@@ -58,6 +58,8 @@ std::string FaultDescription(const FaultRequest& request) {
     case sim::Fault::Kind::kLate: return "answer after " + std::to_string(fault.delay.count()) + " ms";
     case sim::Fault::Kind::kParts: return "answer in " + parts;
     case sim::Fault::Kind::kPartsFromThreads: return "answer in " + parts + ", each from another thread";
+    case sim::Fault::Kind::kAnnounceMore: return "answer in " + parts + ", each list claiming more entries than it holds";
+    case sim::Fault::Kind::kAnnounceFewer: return "answer in " + parts + ", each list claiming fewer entries than it holds";
   }
   return "misbehave";
 }

@@ -1,0 +1,98 @@
+// A runtime whose lists announce entry counts that differ from what they hold: more (up to
+// 0xFFFFFFFF, so that the claims wrap a 32-bit sum with a further part or with an unresolved
+// name), fewer (down to 0), in one part or several. The read and the status answer have the
+// rows the runtime delivered, exactly as without the fault, and nothing more: no lost row, no
+// row never written, no memory the client did not ask for.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_fixture.h"
+
+namespace client {
+namespace {
+
+using namespace sim_test::plant;
+using sim::Operation;
+
+constexpr const char* kNowhere = "PLANT1::Nowhere";
+
+struct Rows {
+  CFRESULT result = 0;
+  std::vector<RefParts> connections;
+  std::vector<std::wstring> names;
+  std::vector<std::uint32_t> codes;
+  bool operator==(const Rows&) const = default;
+};
+
+void PrintTo(const Rows& rows, std::ostream* out) {
+  *out << "result " << std::hex << rows.result << std::dec << ", " << rows.connections.size() << " connections, "
+       << rows.names.size() << " names, codes";
+  for (std::uint32_t code : rows.codes) *out << " " << std::hex << code << std::dec;
+}
+
+struct Reader {
+  const char* name;
+  Operation faulted;
+  std::size_t codesAt;  // the variant of the per-row codes
+};
+
+class RuntimeCountsTest : public E2eFixture {
+ protected:
+  Rows Ask(HmiGfx::IConnectionSource& source, const Reader& reader) {
+    const Variant items = ByName({kPlant1Plc1, kPlant2Scanner, kNowhere});
+    const std::size_t before = client_->Calls().size();
+    const CFRESULT returned = reader.faulted == Operation::ReadStatus
+                                  ? source.GetConnectionStatus(items.Get(), client_->Status())
+                                  : source.ReadConnections(items.Get(), client_->Read());
+    EXPECT_EQ(returned, 0u);
+    const std::vector<Completion> calls = AwaitCalls(before + 1);
+    EXPECT_EQ(calls.size(), before + 1) << "one completion";
+    if (calls.size() <= before) return {};
+    const Completion& completion = calls[before];
+    return {completion.Result(), SrefRefs(completion.At(1)), Strings(completion.At(2)),
+            Numbers(completion.At(reader.codesAt))};
+  }
+};
+
+TEST_F(RuntimeCountsTest, ReadAndStatusAnswerTheRowsDeliveredWhateverTheCountsClaim) {
+  using Kind = sim::Fault::Kind;
+  struct Case {
+    const char* name;
+    Kind kind;
+    std::uint32_t parts;
+    std::uint32_t announce;
+  };
+  const Case cases[] = {
+      {"one list claiming 0xFFFFFFFF, which wraps with the unresolved name", Kind::kAnnounceMore, 1, 0xFFFFFFFFu},
+      {"two parts each claiming 0xFFFFFFFF", Kind::kAnnounceMore, 2, 0xFFFFFFFFu},
+      {"a hundred million more than held", Kind::kAnnounceMore, 1, 100000000u},
+      {"one list claiming none", Kind::kAnnounceFewer, 1, 0xFFFFFFFFu},
+      {"three parts each claiming none", Kind::kAnnounceFewer, 3, 0xFFFFFFFFu},
+      {"one fewer than held", Kind::kAnnounceFewer, 1, 1},
+  };
+  const Reader readers[] = {{"status", Operation::ReadStatus, 4}, {"read", Operation::ReadDetails, 5}};
+  HmiGfx::IConnectionSource* source = NewSource();
+  for (const Reader& reader : readers) {
+    const Rows clean = Ask(*source, reader);
+    ASSERT_EQ(clean.result, 0u) << reader.name;
+    ASSERT_EQ(clean.codes.size(), 3u) << reader.name << ": two connections and the unresolved name";
+    for (const Case& testCase : cases) {
+      SCOPED_TRACE(std::string(reader.name) + ": " + testCase.name);
+      sim::Fault fault;
+      fault.kind = testCase.kind;
+      fault.parts = testCase.parts;
+      fault.announce = testCase.announce;
+      Sim().ClearJournal();
+      Sim().InjectFault(reader.faulted, fault);
+      EXPECT_EQ(Ask(*source, reader), clean);
+      const std::vector<sim::JournalEntry> faulted = Calls(reader.faulted);
+      ASSERT_EQ(faulted.size(), 1u);
+      EXPECT_EQ(faulted[0].played, testCase.kind) << "the runtime played the fault";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace client
