@@ -244,11 +244,22 @@ class ScenarioProgramTest : public ListeningProgramTest {
   static std::string Source(const std::string& path) { return std::string(VCS_SOURCE_DIR) + "/" + path; }
 };
 
-TEST_F(ScenarioProgramTest, TheExampleScenariosPass) {
-  const HostRun run = Host("test " + Source("examples/scenarios/status_screen.scenario") + " " +
-                           Source("examples/scenarios/flapping_robot.scenario"));
+TEST_F(ScenarioProgramTest, EveryExampleScenarioPasses) {
+  std::string files;
+  int cases = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(Source("examples/scenarios"))) {
+    if (entry.path().extension() != ".scenario") continue;
+    files += " " + entry.path().string();
+    const std::string text = ReadAll(entry.path());
+    for (std::size_t at = text.find("\ncase "); at != std::string::npos; at = text.find("\ncase ", at + 1)) ++cases;
+  }
+  ASSERT_GE(cases, 5);
+  // A shorter flapping period than the plant's own, so that the robot's changes come sooner.
+  const HostRun run = Host("--flap-period 300 test" + files);
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_NE(run.out.find("5 cases: 5 passed, 0 failed"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::to_string(cases) + " cases: " + std::to_string(cases) + " passed, 0 failed"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST_F(ScenarioProgramTest, EveryCaseStartsFromThePlantAsLoadedWithoutFaultsOrSubscription) {
