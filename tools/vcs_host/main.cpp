@@ -132,7 +132,11 @@ int RunShellMode(const HostOptions& options, HostSession& session, HostOutput& o
 // "watch PATTERN..." as a mode: the verb, with the words given on the command line.
 int RunWatchMode(const HostOptions& options, HostSession& session, HostOutput& output) {
   std::string line = "watch";
-  for (const std::string& word : options.watched) line += " \"" + word + "\"";
+  for (const std::string& word : options.watched) {
+    line += " \"";
+    for (char c : word) line += (c == '"' || c == '\\') ? std::string{'\\', c} : std::string(1, c);
+    line += "\"";
+  }
   const ParsedLine parsed = ParseVerbLine(line);
   std::string error = parsed.error;
   if (parsed.verb && !session.Execute(*parsed.verb, &error) && error.empty()) error = "watch: failed";

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 
 namespace vcs_host {
 
@@ -20,7 +21,7 @@ class TerminalKeys {
 
  private:
   struct Saved;
-  Saved* saved_ = nullptr;  // the terminal's mode before; null when stdin is no terminal
+  std::unique_ptr<Saved> saved_;  // the terminal's mode before; null when stdin is no terminal
 };
 
 // The terminal's height in lines; 0 when unknown.

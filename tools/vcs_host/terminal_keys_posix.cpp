@@ -15,7 +15,7 @@ struct TerminalKeys::Saved {
 TerminalKeys::TerminalKeys() {
   termios mode{};
   if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &mode) != 0) return;
-  saved_ = new Saved{mode};
+  saved_ = std::make_unique<Saved>(Saved{mode});
   // ISIG stays on: Ctrl-C still comes as the interrupt the host catches.
   mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   mode.c_cc[VMIN] = 0;
@@ -24,9 +24,7 @@ TerminalKeys::TerminalKeys() {
 }
 
 TerminalKeys::~TerminalKeys() {
-  if (saved_ == nullptr) return;
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved_->mode);
-  delete saved_;
+  if (saved_ != nullptr) tcsetattr(STDIN_FILENO, TCSANOW, &saved_->mode);
 }
 
 char TerminalKeys::Next(std::chrono::milliseconds wait) {
