@@ -1,24 +1,30 @@
 # What "cmake --install" puts under a prefix, and the .deb that CPack builds from it:
 #   bin/vcs-host                        the host program
-#   lib/vcs-host/                       the plug-in and the stand-in libraries (a private folder)
+#   lib/vcs-host/                       the plug-in, the stand-in libraries and the plant fixture
 #   include/vcs-connection-source/host/ the host headers, for integrators who write a client
-#   lib/cmake/VcsConnectionSource/      find_package(VcsConnectionSource): ::headers and ::plugin
+#   include/vcs-connection-source/fixture/plant_fixture.h   the plant fixture, for their tests
+#   lib/cmake/VcsConnectionSource/      find_package(VcsConnectionSource): ::headers, ::plugin,
+#                                       ::platform (the stand-ins) and ::fixture
 #   share/man/man1/vcs-host.1, share/bash-completion/completions/vcs-host
 # Every RUNPATH is relative ($ORIGIN), so an installed tree still runs when it is copied.
 set(VCS_PRIVATE_LIBDIR lib/vcs-host)
 set(VCS_STANDIN_LIBRARIES cf_core hmi_trace norv_foundation hmi_runtime vant_toolkit sim_runtime system_source)
 
 set_target_properties(vcs-host PROPERTIES INSTALL_RPATH "$ORIGIN/../${VCS_PRIVATE_LIBDIR}")
-set_target_properties(vcs_connection_source ${VCS_STANDIN_LIBRARIES} PROPERTIES INSTALL_RPATH "$ORIGIN")
+set_target_properties(vcs_connection_source ${VCS_STANDIN_LIBRARIES} vcs_plant_fixture PROPERTIES INSTALL_RPATH "$ORIGIN")
 set_target_properties(vcs_connection_source PROPERTIES EXPORT_NAME plugin)
 set_target_properties(vcs_host_headers PROPERTIES EXPORT_NAME headers)
+set_target_properties(vcs_platform PROPERTIES EXPORT_NAME platform)
+set_target_properties(vcs_plant_fixture PROPERTIES EXPORT_NAME fixture)
 
 install(TARGETS vcs-host RUNTIME DESTINATION bin)
-install(TARGETS ${VCS_STANDIN_LIBRARIES} LIBRARY DESTINATION ${VCS_PRIVATE_LIBDIR})
+install(TARGETS ${VCS_STANDIN_LIBRARIES} vcs_plant_fixture EXPORT VcsConnectionSourceTargets
+        LIBRARY DESTINATION ${VCS_PRIVATE_LIBDIR} RUNTIME DESTINATION ${VCS_PRIVATE_LIBDIR})
 install(TARGETS vcs_connection_source EXPORT VcsConnectionSourceTargets LIBRARY DESTINATION ${VCS_PRIVATE_LIBDIR})
-install(TARGETS vcs_host_headers EXPORT VcsConnectionSourceTargets)
+install(TARGETS vcs_host_headers vcs_platform EXPORT VcsConnectionSourceTargets)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/ DESTINATION include/vcs-connection-source/host
         FILES_MATCHING PATTERN "*.h")
+install(FILES ${PROJECT_SOURCE_DIR}/fixture/plant_fixture.h DESTINATION include/vcs-connection-source/fixture)
 
 include(CMakePackageConfigHelpers)
 set(VCS_CONFIG_DIR lib/cmake/VcsConnectionSource)

@@ -25,20 +25,14 @@ struct CModuleThread {
 
 class CModuleThreads {
  public:
-  // At unload, after an exit that reported work still running: that work is left to finish
-  // on its own rather than hang the host's unload.
+  // Only the ended threads are joined here; see Threads() for what happens to running ones.
   ~CModuleThreads() {
     std::list<CModuleThread> ended;
-    std::list<CModuleThread> running;
     {
       CLockGuard lock(mutex_);
       ended = TakeEnded();
-      running.swap(threads_);
     }
     Join(ended);
-    for (CModuleThread& entry : running) {
-      if (entry.thread.joinable()) entry.thread.detach();
-    }
   }
 
   void Run(std::function<void()> work) {
@@ -138,9 +132,27 @@ class CModuleThreads {
   std::list<CModuleThread> threads_ VCS_GUARDED_BY(mutex_);  // entries never move while listed
 };
 
+// How long the module's unload (or the process's exit) gives work under way to end, when the
+// host left without the exit that waits for it (a last release followed at once by exit).
+constexpr std::chrono::milliseconds kUnloadGrace{2000};
+
+// The threads' list outlives the static objects' end while work is still under way: a running
+// thread still takes its mutex and its queue after its work returns, so the list is destroyed
+// only once that work has ended, and is otherwise left to the process.
+class CModuleThreadsOwner {
+ public:
+  ~CModuleThreadsOwner() {
+    if (threads_->Wait(kUnloadGrace)) delete threads_;
+  }
+  CModuleThreads& Get() { return *threads_; }
+
+ private:
+  CModuleThreads* threads_ = new CModuleThreads;
+};
+
 CModuleThreads& Threads() {
-  static CModuleThreads threads;
-  return threads;
+  static CModuleThreadsOwner owner;
+  return owner.Get();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Where the running program's file lies.
+// Where the running program's file lies, and the file of a library loaded into it.
 #pragma once
 
 #include <filesystem>
@@ -7,5 +7,8 @@ namespace vcs_os {
 
 // Empty when the system does not say.
 std::filesystem::path ExecutablePath();
+// The file of the program or library whose code or data holds address; empty when the
+// system does not say.
+std::filesystem::path LibraryPathOf(const void* address);
 
 }  // namespace vcs_os

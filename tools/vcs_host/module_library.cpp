@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "platform/os/executable_path.h"
 #include "tools/vcs_host/framework_values.h"
@@ -40,8 +41,13 @@ std::unique_ptr<ModuleLibrary> ModuleLibrary::Open(const std::string& path, std:
 }
 
 ModuleLibrary::~ModuleLibrary() {
-  if (exit_ != nullptr) exit_();
+  Exit();
   if (library_ != nullptr && keepLoaded_) library_->Keep();
+}
+
+CFRESULT ModuleLibrary::Exit() {
+  const PFN_CfExitModule exit = std::exchange(exit_, nullptr);
+  return exit != nullptr ? exit() : CF_S_OK;
 }
 
 CFRESULT ModuleLibrary::CreateConnectionSource(const std::string& name, HmiGfx::IConnectionSource** out) const {
@@ -52,6 +58,8 @@ CFRESULT ModuleLibrary::CreateConnectionSource(const std::string& name, HmiGfx::
   *out = CF_SUCCEEDED(result) ? static_cast<HmiGfx::IConnectionSource*>(object) : nullptr;
   return result;
 }
+
+std::string ModuleFileName() { return VCS_MODULE_FILE; }
 
 std::vector<std::string> ModuleCandidates() {
   namespace fs = std::filesystem;

@@ -24,6 +24,9 @@ class ModuleLibrary {
   CFRESULT InitResult() const { return initResult_; }
   // The connection source with one reference for the caller, as the framework creates it.
   CFRESULT CreateConnectionSource(const std::string& name, HmiGfx::IConnectionSource** out) const;
+  // CfExitModule now rather than at destruction; its result (CF_R_FAIL: the module still runs
+  // code of its own, so keep the library loaded). Called once at most.
+  CFRESULT Exit();
   // Leaves the library mapped at the end (the module may still run code of its own).
   void KeepLoaded() { keepLoaded_ = true; }
   const std::string& Path() const { return path_; }
@@ -47,5 +50,7 @@ class ModuleLibrary {
 std::vector<std::string> ModuleCandidates();
 // VCS_MODULE when set; else the first candidate that exists, or the first candidate.
 std::string DefaultModulePath();
+// The plug-in's file name on this platform.
+std::string ModuleFileName();
 
 }  // namespace vcs_host
