@@ -140,7 +140,7 @@ TEST_F(ListeningProgramTest, ListeningLimitsEndTheSubscriptionOrFailSayingWhatAr
       {"subscribe PLANT1::PRESS_PLC changes=1 within=300", 1,
        "s.vcs:1: subscribe: 0 of 1 status changes came within 300 ms; what arrived: "},
       {"subscribe PLANT1::NO_SUCH_*", 1, "s.vcs:1: subscribe: no connection matches PLANT1::NO_SUCH_*"},
-      {"subscribe NOWHERE::*", 1, "s.vcs:1: subscribe: no connection matches NOWHERE::*"},
+      {"subscribe NOWHERE::*", 1, "s.vcs:1: subscribe: the plant has no system \"NOWHERE\", so nothing matches NOWHERE::*"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
@@ -321,7 +321,9 @@ TEST_F(ScenarioProgramTest, AScenarioFileThatCannotBeUsedStopsEverythingBeforeIt
       {"test " + good.string() + " " + bad.string(), bad.string() + ":3: unknown verb \"wiat\" (did you mean \"wait\"?)"},
       {"test " + (dir_ / "none.scenario").string(), (dir_ / "none.scenario").string() + ": cannot be opened"},
       {"test " + dir_.string(), dir_.string() + ": is a folder, not a scenario file"},
-      {"test " + good.string() + " --junit " + (dir_ / "no" / "such" / "r.xml").string(), "r.xml: the report cannot be written"},
+      // Options go before or after the mode.
+      {"--junit " + (dir_ / "no" / "such" / "r.xml").string() + " test " + good.string(),
+       "r.xml: the report cannot be written"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.arguments);

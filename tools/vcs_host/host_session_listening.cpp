@@ -44,6 +44,10 @@ bool HostSession::ExpandPatterns(const Verb& verb, std::vector<ItemText>* items,
                                  std::string* error) {
   for (const ConnectionPattern& pattern : verb.patterns) {
     const std::string text = PatternText(pattern);
+    if (!pattern.system.empty() && !sim::SimRuntime::Instance().SystemIdOf(pattern.system)) {
+      *error = verb.word + ": the plant has no system \"" + pattern.system + "\", so nothing matches " + text;
+      return false;
+    }
     if (!PrepareTimeOut({sim::Operation::ReadObjects, sim::Operation::ReadDetails}, nullptr, error)) return false;
     if (!ReadPattern(verb.word, pattern, error)) return false;
     if (const std::optional<std::uint32_t> failure = RequestFailure()) {

@@ -298,6 +298,7 @@ int Main(int argc, char** argv) {
       ->check(CLI::Range(0u, kMaxFlapPeriodMs));
   app.add_flag("--changes", options.changeLines,
                "print notifications as one line per status change: TIME NAME FROM→TO CODE");
+  app.add_option("--junit", options.junitReport, "(test) write a JUnit XML report of the cases to this file");
   app.add_flag("--print-plant", options.printPlant, "print the plant (the built-in one, or --plant) as a plant file");
   app.add_flag("--version", options.version, "print the program's version, the module file and its build id");
   app.add_subcommand("demo", "a guided tour through every operation")->group("Modes")->callback([&] {
@@ -319,7 +320,6 @@ int Main(int argc, char** argv) {
   CLI::App* test = app.add_subcommand("test", "run the cases of scenario files; exit 1 when a case fails");
   test->group("Modes");
   test->add_option("FILE", options.scenarioFiles, "scenario files")->required();
-  test->add_option("--junit", options.junitReport, "write a JUnit XML report of the cases to this file");
   test->callback([&] { options.mode = "test"; });
   app.require_subcommand(0, 1);
   HostOutput early(JsonRequested(argc, argv));
