@@ -39,17 +39,26 @@ install(FILES ${PROJECT_BINARY_DIR}/VcsConnectionSourceConfig.cmake
 install(FILES ${PROJECT_SOURCE_DIR}/tools/vcs_host/package/vcs-host.bash-completion
         DESTINATION share/bash-completion/completions RENAME vcs-host)
 
-# The man page comes from the program's own --help and --version.
+# The man page comes from the program's own --help. The default build makes it; an install
+# after a build of the program alone (as scripts/demo does) makes it then.
 find_program(HELP2MAN help2man)
 if(HELP2MAN AND NOT CMAKE_CROSSCOMPILING)  # it runs the program it describes
   set(VCS_MAN_PAGE ${PROJECT_BINARY_DIR}/vcs-host.1)
-  add_custom_command(OUTPUT ${VCS_MAN_PAGE}
-    COMMAND ${HELP2MAN} --no-info --no-discard-stderr --section 1
-            --name "the connection source on a simulated runtime, played by a graphics client"
-            --include ${PROJECT_SOURCE_DIR}/tools/vcs_host/package/vcs-host.h2m
-            --output ${VCS_MAN_PAGE} $<TARGET_FILE:vcs-host>
-    DEPENDS vcs-host ${PROJECT_SOURCE_DIR}/tools/vcs_host/package/vcs-host.h2m VERBATIM)
+  set(VCS_MAN_INCLUDE ${PROJECT_SOURCE_DIR}/tools/vcs_host/package/vcs-host.h2m)
+  set(VCS_MAN_COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${HELP2MAN} -DPROGRAM=$<TARGET_FILE:vcs-host>
+      -DINCLUDE=${VCS_MAN_INCLUDE} "-DVERSION=vcs-host ${PROJECT_VERSION}" -DOUTPUT=${VCS_MAN_PAGE}
+      -P ${PROJECT_SOURCE_DIR}/cmake/make_man_page.cmake)
+  add_custom_command(OUTPUT ${VCS_MAN_PAGE} COMMAND ${VCS_MAN_COMMAND}
+    DEPENDS vcs-host ${VCS_MAN_INCLUDE} ${PROJECT_SOURCE_DIR}/cmake/make_man_page.cmake VERBATIM)
   add_custom_target(vcs_host_man_page ALL DEPENDS ${VCS_MAN_PAGE})
+  # Quoted for install(CODE): the page made at install time when the build made none.
+  set(VCS_MAN_INSTALL_COMMAND)
+  foreach(word IN LISTS VCS_MAN_COMMAND)
+    string(APPEND VCS_MAN_INSTALL_COMMAND " \"${word}\"")
+  endforeach()
+  install(CODE "if(NOT EXISTS \"${VCS_MAN_PAGE}\")
+    execute_process(COMMAND ${VCS_MAN_INSTALL_COMMAND} COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
   install(FILES ${VCS_MAN_PAGE} DESTINATION share/man/man1)
 endif()
 
@@ -60,6 +69,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "connection source plug-in with its refere
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "vcs-host developers <vcs-host@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libedit2")
+# libcpp-httplib0.11: the HTTP server of vcs-host serve; libutf8proc2: character widths.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libedit2, libutf8proc2, libcpp-httplib0.11")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 include(CPack)

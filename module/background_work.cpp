@@ -11,6 +11,7 @@
 
 #include "module/allocation.h"
 #include "module/thread_annotations.h"
+#include "module/wait_rule.h"
 
 namespace HmiGfx {
 namespace {
@@ -159,7 +160,11 @@ CModuleThreads& Threads() {
 
 void RunInBackground(std::function<void()> work) { Threads().Run(std::move(work)); }
 
-bool WaitForBackgroundWork(std::chrono::milliseconds limit) { return Threads().Wait(limit); }
+// A module thread would wait for its own work.
+bool WaitForBackgroundWork(std::chrono::milliseconds limit) {
+  if (!MayWait(OnModuleThread(), "HmiGfx::WaitForBackgroundWork")) return false;
+  return Threads().Wait(limit);
+}
 
 bool OnModuleThread() { return tOnModuleThread; }
 

@@ -54,6 +54,13 @@ std::string Repeated(const std::string& text, int times) {
   return out;
 }
 
+// "k0": "v", "k1": "v", ... for an object of n keys.
+std::string Keys(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += (i == 0 ? "\"k" : ", \"k") + std::to_string(i) + "\": \"v\"";
+  return out;
+}
+
 TEST(PlantLoader, RefusesBrokenFilesNamingPlaceAndProblem) {
   const std::string system = R"("systems": [{"id": 1, "name": "S"}])";
   auto withConnections = [&](const std::string& connections) {
@@ -77,6 +84,13 @@ TEST(PlantLoader, RefusesBrokenFilesNamingPlaceAndProblem) {
       {withConnections(R"({"system": "S", "name": "P", "name": "Q"})"),
        "p.json: /connections/0/name: duplicate key \"name\""},
       {std::string(40, '[') + std::string(40, ']'), "p.json: " + Repeated("/0", 32) + ": nested deeper than 32 levels"},
+      // An object is refused at its 257th key, before the rest of the file is read: the
+      // unfinished file after it shows the reading stopped there.
+      {"{" + system + R"(, "connections": [{"system": "S", "name": "P", "parameters": {)" + Keys(257) + ", \"cut",
+       "p.json: /connections/0/parameters/k256: more than 256 keys in one object"},
+      {withConnections(R"({"system": "S", "name": "P", "parameters": {)" + Keys(100000) + "}}"),
+       "p.json: /connections/0/parameters/k256: more than 256 keys in one object"},
+      {"{" + Keys(100000) + "}", "p.json: /k256: more than 256 keys in one object"},
       {R"({"systems": [{"id": 1, "name": "S\u0000X"}], "connections": []})",
        "p.json: /systems/0/name: holds a NUL character"},
       {R"({"systems": [{"id": 1, "name": "S\n\u001b[31mRED"}], "connections": []})",

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,10 +57,11 @@ class ProgramTest : public testing::Test {
     return dir_ / name;
   }
 
-  // Runs the program with the plug-in, arguments as given (already quoted), stdin from input.
-  HostRun Host(const std::string& arguments, const std::string& input = "") {
+  // Runs the program with the plug-in, arguments as given (already quoted), stdin from input,
+  // environment settings ("NAME=VALUE ...") added.
+  HostRun Host(const std::string& arguments, const std::string& input = "", const std::string& environment = "") {
     const fs::path in = Write("stdin.txt", input);
-    const std::string command = std::string("env -u VCS_TRACE ") + VCS_HOST_BINARY + " --module " + VCS_MODULE_PATH + " " +
+    const std::string command = std::string("env -u VCS_TRACE ") + environment + " " + VCS_HOST_BINARY + " --module " + VCS_MODULE_PATH + " " +
                                 arguments + " <" + in.string() + " >" + (dir_ / "out.txt").string() + " 2>" +
                                 (dir_ / "err.txt").string();
     const int raw = std::system(command.c_str());
@@ -195,6 +197,7 @@ TEST_F(ProgramTest, HostileInputsEndWithAMessageNeverACrash) {
        "s.vcs:1: fault: \"parts=100000000\" does not hold a number of parts from 1 to 1000"},
       {"run {dir}/s.vcs", std::string("read PLANT1::PRESS_PLC\0X\n", 25), 1, "s.vcs:1: the line holds a control character"},
       {"--trace 5,CALLCHEKS run {dir}/s.vcs", "plant\n", 2, "known flags: CALLCHECKS"},
+      {"run /proc/self/mem", "", 2, "/proc/self/mem:1: cannot be read"},  // a read error, not the end
   };
   for (const Row& row : rows) {
     std::string arguments = row.arguments;
@@ -205,6 +208,14 @@ TEST_F(ProgramTest, HostileInputsEndWithAMessageNeverACrash) {
     EXPECT_EQ(run.status, row.status) << run.err;
     EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
   }
+  // The environment's trace settings are checked as --trace's are.
+  Write("s.vcs", "plant\n");
+  const HostRun traced = Host("run " + (dir_ / "s.vcs").string(), "", "VCS_TRACE=5,--trace");
+  EXPECT_EQ(traced.status, 2);
+  EXPECT_NE(traced.err.find("VCS_TRACE=5,--trace: unknown trace flag \"--trace\"; known flags: CALLCHECKS"),
+            std::string::npos)
+      << traced.err;
+  EXPECT_EQ(Host("run " + (dir_ / "s.vcs").string(), "", "VCS_TRACE=5,CALLCHECKS").status, 0);
   // Plant files whose names would act on the terminal, or lose a part at a NUL.
   const fs::path control = Write("control.json", R"({"systems":[{"id":1,"name":"S\n\u001b[31mRED"}],"connections":[]})");
   const HostRun refused = Host("--plant " + control.string() + " run " + Fixture("read_small_plant.vcs"));
@@ -235,6 +246,14 @@ TEST_F(ProgramTest, ScriptsFailWhereARequestFailed) {
        "connections in"},
       {"", "status PLANT1::NO_SUCH_PLC\nexpect NAME_NOT_RESOLVED rows=0\n", 0, "", ""},
       {"", "find PLANT1:: UTILITIES *\nexpect S_OK\n", 0, "", ""},  // a system by its system-source name too
+      // A request that succeeds as a whole fails the line when one of its rows carries a failure.
+      {"", "enable PLANT1::NO_SUCH_PLC\nplant\n", 1,
+       "1: enable: the row of PLANT1::NO_SUCH_PLC ended with 0x8000001C NAME_NOT_RESOLVED", "connections in"},
+      {"", "read PLANT1::PRESS_PLC PLANT1::NO_SUCH_PLC\n", 1,
+       "1: read: the row of PLANT1::NO_SUCH_PLC ended with 0x8000001C NAME_NOT_RESOLVED", ""},
+      {"", "params PLANT1::PRESS_PLC nokey=1\n", 1,
+       "1: params: the row of PLANT1::PRESS_PLC ended with 0x80118004 RT_INVALID_ARGUMENT", ""},
+      {"", "read PLANT1::NO_SUCH_PLC\nexpect S_OK\nplant\n", 0, "", ""},  // unless the next line accepts it
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.script);
@@ -253,6 +272,14 @@ TEST_F(ProgramTest, ScriptsFailWhereARequestFailed) {
   // With --keep-going the lines after the failure still run.
   const fs::path script = Write("k.vcs", "fault read fail\nread PLANT1::PRESS_PLC\nplant\n");
   EXPECT_NE(Host("--flap-period 0 run --keep-going " + script.string()).out.find("connections in"), std::string::npos);
+  // --keep-going before the mode too.
+  EXPECT_NE(Host("--keep-going --flap-period 0 run " + script.string()).out.find("connections in"), std::string::npos);
+  // "run -" reads the script from standard input, and stops at its failure.
+  const HostRun piped = Host("--flap-period 0 run -", "plant\nfault read fail\nread PLANT1::PRESS_PLC\nstats\n");
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_NE(piped.err.find("stdin:3: read: the request ended with 0x80118004"), std::string::npos) << piped.err;
+  EXPECT_NE(piped.out.find("> plant"), std::string::npos) << piped.out;
+  EXPECT_EQ(piped.out.find("> stats"), std::string::npos) << piped.out;
   // A piped shell goes on, and ends with 1 after a failed line.
   const HostRun shell = Host("--flap-period 0 shell", "fault read fail\nread PLANT1::PRESS_PLC\nplant\n");
   EXPECT_EQ(shell.status, 1);
@@ -282,11 +309,27 @@ TEST_F(ProgramTest, VersionAndOptionsAfterTheMode) {
 
 TEST_F(ProgramTest, JsonFieldsKeepOneTypeAndCarryTimes) {
   const fs::path script = Write("s.vcs", "read PLANT1::PRESS_PLC PLANT1::QUALITY_CAMERA\nsubscribe PLANT1::PRESS_PLC\n"
-                                         "disable PLANT1::PRESS_PLC\nwait 100\n");
+                                         "disable PLANT1::PRESS_PLC\nwait 100\nstatus 1.20.999.0.0.0\nexpect S_OK\n");
   const HostRun run = Host("--json --flap-period 0 run " + script.string());
   ASSERT_EQ(run.status, 0) << run.err;
   bool read = false;
   bool notified = false;
+  // Every event has its time; a call and what answers it carry the same request number and
+  // the line of the script that made it.
+  std::map<int, int> lineOfRequest;
+  std::map<std::string, int> lineOfOperation;
+  for (const Json& event : run.Events()) {
+    EXPECT_TRUE(event["time"].is_string()) << event;
+    if (event["event"] == "call") lineOfRequest[event["request"].get<int>()] = event["line"].get<int>();
+    if (event["event"] != "completion" && event["event"] != "notification") continue;
+    ASSERT_TRUE(lineOfRequest.count(event["request"].get<int>())) << event;
+    EXPECT_EQ(event["line"], lineOfRequest[event["request"].get<int>()]) << event;
+    lineOfOperation[event["operation"].get<std::string>()] = event["line"].get<int>();
+  }
+  EXPECT_EQ(lineOfOperation, (std::map<std::string, int>{{"read", 1}, {"subscribe", 2}, {"disable", 3}, {"status", 5}}));
+  const Json status = run.Events()[run.Events().size() - 1];
+  ASSERT_EQ(status["operation"], "status") << status;
+  EXPECT_TRUE(status["rows"][0]["name"].is_null()) << status;  // the runtime gave no name back
   for (const Json& event : run.Events()) {
     if (event["event"] == "notification") {
       notified = true;
@@ -356,6 +399,26 @@ TEST_F(ProgramTest, APlantFileIsHonouredByPrintPlantAndTheTour) {
             std::string::npos)
       << tour.err;
   EXPECT_EQ(tour.out, "");
+}
+
+// The man page is what a user reads without the sources: no path of the machine that built it,
+// and what a user looks up there.
+TEST_F(ProgramTest, ManPageListsWhatUsersLookUpAndNoBuildPath) {
+#ifndef VCS_MAN_PAGE
+  GTEST_SKIP() << "no man page in this build (help2man missing)";
+#else
+  const std::string page = ReadAll(VCS_MAN_PAGE);
+  ASSERT_FALSE(page.empty());
+  const std::string paths = VCS_BUILD_PATHS;  // "SOURCE|BUILD"
+  const std::vector<std::string> buildPaths = {paths.substr(0, paths.find('|')), paths.substr(paths.find('|') + 1)};
+  for (const std::string& path : buildPaths) {
+    EXPECT_EQ(page.find(path), std::string::npos) << path;
+  }
+  for (const std::string shown : {"\\-\\-keep\\-going", "VCS_WAIT_LIMIT_MS", "VCS_MODULE", ".SH \"EXIT STATUS\"",
+                                   ".SH FILES", "vcs-host/history", "subscribe ITEM", "expect CODE", "fault OPERATION"}) {
+    EXPECT_NE(page.find(shown), std::string::npos) << shown;
+  }
+#endif
 }
 
 TEST_F(ProgramTest, WithoutAModeTheProgramSaysHowToUseIt) {

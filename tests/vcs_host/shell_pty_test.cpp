@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -30,9 +32,11 @@ class PtyShell {
     size.ws_row = 40;
     size.ws_col = 200;
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ > 0) fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     if (pid_ == 0) {
       setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
       setenv("TERM", "xterm", 1);
+      setenv("LC_ALL", "C.UTF-8", 1);  // names are typed as UTF-8 characters
       unsetenv("VCS_TRACE");
       const std::string command = std::string("exec ") + VCS_HOST_BINARY + " --module " + VCS_MODULE_PATH + " " +
                                   extraArguments + " shell";
@@ -48,7 +52,22 @@ class PtyShell {
     if (master_ >= 0) close(master_);
   }
 
-  void Type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), ssize_t(keys.size())); }
+  // Writes the keys while reading what the shell echoes: a long line would otherwise fill the
+  // terminal's buffers both ways and stall both sides.
+  void Type(const std::string& keys) {
+    std::size_t written = 0;
+    const Clock::time_point end = Clock::now() + kPatience;
+    while (written < keys.size() && Clock::now() < end) {
+      pollfd fd{master_, POLLOUT | POLLIN, 0};
+      if (poll(&fd, 1, 100) <= 0) continue;
+      if ((fd.revents & POLLIN) != 0) ReadSome(0);
+      if ((fd.revents & POLLOUT) == 0) continue;
+      const std::size_t chunk = std::min<std::size_t>(keys.size() - written, 512);
+      const ssize_t put = write(master_, keys.data() + written, chunk);
+      if (put > 0) written += static_cast<std::size_t>(put);
+    }
+    ASSERT_EQ(written, keys.size());
+  }
 
   // Reads until text shows up after what earlier waits consumed; false after kPatience.
   bool WaitFor(const std::string& text) {
@@ -88,6 +107,7 @@ class PtyShell {
     if (poll(&fd, 1, milliseconds) <= 0) return true;
     char buffer[4096];
     const ssize_t got = read(master_, buffer, sizeof buffer);
+    if (got < 0 && errno == EAGAIN) return true;
     if (got <= 0) return false;
     screen_.append(buffer, static_cast<std::size_t>(got));
     return true;
@@ -109,6 +129,8 @@ class ShellPtyTest : public testing::Test {
     fs::create_directories(state_);
   }
   void TearDown() override { fs::remove_all(state_); }
+
+  fs::path Plant() const { return fs::path(VCS_HOST_FIXTURES) / "unicode_plant.json"; }
 
   fs::path state_;
 };
@@ -179,6 +201,91 @@ TEST_F(ShellPtyTest, CtrlCCancelsTheLineOrStopsWaitingAndTheShellGoesOn) {
   // The module still holds the request: the program leaves without unloading it, and says so.
   EXPECT_EQ(shell.Exit(), 1);
   EXPECT_NE(shell.Screen().find("leaving without unloading the module"), std::string::npos);
+}
+
+// A line as long as 600 names (10 KB, typed in one go like a paste) is edited and carried out,
+// and one past the script limit is refused with a message; the shell goes on after both.
+TEST_F(ShellPtyTest, LongLinesAreCarriedOutOrRefusedAndTheShellGoesOn) {
+  PtyShell shell(state_, "--flap-period 0");
+  ASSERT_TRUE(shell.WaitFor("vcs> "));
+  std::string line = "status";
+  for (int i = 0; i < 600; ++i) line += " PLANT1::PRESS_PLC";
+  ASSERT_GT(line.size(), 10'000u);
+  shell.Type(line + "\r");
+  // The module reads a connection named several times once.
+  ASSERT_TRUE(shell.WaitFor("status: 0x00000000 S_OK, 1 row")) << shell.Unread().substr(shell.Unread().size() - 3000);
+  ASSERT_TRUE(shell.WaitFor("note: 600 item(s) asked for")) << shell.Unread();
+  ASSERT_TRUE(shell.WaitFor("vcs> "));
+  shell.Type("read PLANT1::PRESS_PLC # " + std::string(64 * 1024, 'x') + "\r");
+  ASSERT_TRUE(shell.WaitFor("longer than 65536 bytes")) << shell.Unread().substr(0, 2000);
+  ASSERT_TRUE(shell.WaitFor("vcs> "));
+  shell.Type("status PLANT1::PRESS_PLC\r");
+  ASSERT_TRUE(shell.WaitFor("status: 0x00000000 S_OK, 1 row")) << shell.Unread();
+  shell.Type("quit\r");
+  EXPECT_EQ(shell.Exit(), 0);
+}
+
+// Names in any script are typed, edited and completed as characters: a backspace takes a
+// whole character, and Tab completes after a system name with an umlaut.
+TEST_F(ShellPtyTest, NonAsciiNamesAreTypedEditedAndCompleted) {
+  PtyShell shell(state_, "--plant " + Plant().string());
+  ASSERT_TRUE(shell.WaitFor("vcs> "));
+  shell.Type("status 工場::溶接X\x7f\r");  // the backspace takes the X
+  ASSERT_TRUE(shell.WaitFor("status: 0x00000000 S_OK, 1 row")) << shell.Screen();
+  ASSERT_TRUE(shell.WaitFor("工場::溶接")) << shell.Screen();
+  ASSERT_TRUE(shell.WaitFor("vcs> "));
+  shell.Type("status 工場::溶接\x7f\x7f溶接\r");  // two characters taken back, six bytes
+  ASSERT_TRUE(shell.WaitFor("status: 0x00000000 S_OK, 1 row")) << shell.Screen();
+  ASSERT_TRUE(shell.WaitFor("vcs> "));
+  shell.Type("read HALLE_Ä::P\t");
+  ASSERT_TRUE(shell.WaitFor("UMPE_SÜD")) << shell.Unread();
+  shell.Type("\r");
+  ASSERT_TRUE(shell.WaitFor("read: 0x00000000 S_OK, 1 row")) << shell.Screen();
+  ASSERT_TRUE(shell.WaitFor("HALLE_Ä::PUMPE_SÜD")) << shell.Screen();
+  ASSERT_TRUE(shell.WaitFor("vcs> "));
+  shell.Type("status HALLE_Ä::\t");  // two candidates: both listed
+  ASSERT_TRUE(shell.WaitFor("HALLE_Ä::ÖFEN_PLC")) << shell.Unread();
+  shell.Type("Ö\t\r");
+  ASSERT_TRUE(shell.WaitFor("status: 0x00000000 S_OK, 1 row")) << shell.Screen();
+  ASSERT_TRUE(shell.WaitFor("HALLE_Ä::ÖFEN_PLC")) << shell.Screen();
+  shell.Type("quit\r");
+  EXPECT_EQ(shell.Exit(), 0);
+  EXPECT_EQ(shell.Screen().find("NAME_NOT_RESOLVED"), std::string::npos) << shell.Screen();
+}
+
+// Ctrl-R finds an earlier line by a part of it; two shells at once both keep their lines.
+TEST_F(ShellPtyTest, HistoryIsSearchedAndTwoShellsBothKeepTheirLines) {
+  {
+    PtyShell first(state_, "--flap-period 0");
+    PtyShell second(state_, "--flap-period 0");
+    ASSERT_TRUE(first.WaitFor("vcs> "));
+    ASSERT_TRUE(second.WaitFor("vcs> "));
+    first.Type("status PLANT1::PRESS_PLC\r");
+    ASSERT_TRUE(first.WaitFor("status: 0x00000000 S_OK, 1 row"));
+    second.Type("read PLANT2::OVEN_PLC\r");
+    ASSERT_TRUE(second.WaitFor("read: 0x00000000 S_OK, 1 row"));
+    first.Type("plant\r");
+    ASSERT_TRUE(first.WaitFor("connections in 3 systems"));
+    first.Type("quit\r");
+    second.Type("quit\r");
+    EXPECT_EQ(first.Exit(), 0);
+    EXPECT_EQ(second.Exit(), 0);
+  }
+  std::ifstream file(state_ / "vcs-host" / "history");
+  const std::string history((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (const std::string line : {"PRESS_PLC", "OVEN_PLC", "plant"}) {
+    EXPECT_NE(history.find(line), std::string::npos) << line << " in\n" << history;
+  }
+  PtyShell shell(state_, "--flap-period 0");
+  ASSERT_TRUE(shell.WaitFor("vcs> "));
+  shell.Type("\x12OVEN");  // Ctrl-R, then a part of the line
+  ASSERT_TRUE(shell.WaitFor("read PLANT2::OVEN_PLC")) << shell.Unread();
+  shell.Type("\r");
+  shell.Type("\r");  // the found line is accepted, then carried out
+  ASSERT_TRUE(shell.WaitFor("read: 0x00000000 S_OK, 1 row")) << shell.Screen();
+  ASSERT_TRUE(shell.WaitFor("PLANT2::OVEN_PLC")) << shell.Screen();
+  shell.Type("quit\r");
+  EXPECT_EQ(shell.Exit(), 0);
 }
 
 TEST_F(ShellPtyTest, WatchRedrawsItsTableAsNotificationsArriveAndLeavesWithQOrCtrlC) {

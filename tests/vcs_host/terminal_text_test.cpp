@@ -2,6 +2,8 @@
 // columns lined up by display width, and what Tab offers in the shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tools/vcs_host/completion_text.h"
 #include "tools/vcs_host/printable_text.h"
 #include "tools/vcs_host/shell_completion.h"
@@ -27,11 +29,18 @@ TEST(PrintableText, EscapesWhatWouldActOnATerminal) {
       {"Pumpe Süd", "Pumpe Süd", 9},
       {"泵站", "泵站", 4},                               // wide characters take two columns
       {"e\xcc\x81", "e\xcc\x81", 1},                    // a combining accent takes none
+      {"🚀_OVEN", "🚀_OVEN", 7},                         // emoji take two
+      {"👩‍🔧 Ö", "👩‍🔧 Ö", 4},                             // one picture of two joined emoji
+      {"☀️", "☀️", 2},                                   // shown as a picture (selector 16)
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.shown);
     EXPECT_EQ(PrintableText(row.text), row.shown);
-    EXPECT_EQ(DisplayWidth(PrintableText(row.text)), row.width);
+    // Without utf8proc (Windows) every character takes one column.
+    const bool ascii = std::all_of(row.shown.begin(), row.shown.end(), [](char c) { return c > 0; });
+    if (VCS_HOST_UNICODE_WIDTHS || ascii) {
+      EXPECT_EQ(DisplayWidth(PrintableText(row.text)), row.width);
+    }
   }
   EXPECT_EQ(PrintableText("a\nb", true), "a\nb");
   EXPECT_EQ(FindControlCharacter("ok \xc2\x85"), 3u);
@@ -44,7 +53,7 @@ TEST(CompletionText, ColumnsLineUpForAnyUnicodeName) {
   completion.operation = "status";
   completion.callback = "OnConnectionStatusReadComplete";
   completion.thread = "worker";
-  for (const std::string name : {"HALLE::Pumpe Süd", "泵站::主泵", "A::B\x1b[2J"}) {
+  for (const std::string name : {"HALLE::Pumpe Süd", "泵站::主泵", "A::B\x1b[2J", "工場::🚀_OVEN", "HALLE_Ä::👩‍🔧"}) {
     CompletionRow row;
     row.ref = RefParts{1, 20, 1, 0, 0, 0};
     row.name = name;
@@ -64,7 +73,8 @@ TEST(CompletionText, ColumnsLineUpForAnyUnicodeName) {
     columns.push_back(DisplayWidth(line.substr(0, at)));
     start = end + 1;
   }
-  ASSERT_EQ(columns.size(), 4u) << text;
+  ASSERT_EQ(columns.size(), 6u) << text;
+  if (!VCS_HOST_UNICODE_WIDTHS) return;  // without utf8proc only characters are counted
   for (std::size_t column : columns) EXPECT_EQ(column, columns.front()) << text;
 }
 

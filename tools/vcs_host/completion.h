@@ -45,6 +45,8 @@ struct Completion {
   std::vector<std::string> remarks;  // what did not fit the expected layout
   std::chrono::system_clock::time_point arrived{};  // when the callback came (wall clock)
   std::optional<std::chrono::microseconds> took;    // from the call to this callback; none for notifications
+  std::uint64_t request = 0;  // the host's number of the request it answers; 0: none
+  int line = 0;               // the script line that made that request; 0: none
 };
 
 }  // namespace vcs_host

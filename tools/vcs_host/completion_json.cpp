@@ -52,7 +52,8 @@ Json PropertyJson(std::uint32_t key, const FieldValue& value) {
 Json RowJson(const CompletionRow& row) {
   Json json = Json::object();
   json["ref"] = row.ref ? Json(RefText(*row.ref)) : Json(nullptr);
-  json["name"] = row.name ? Json(*row.name) : Json(nullptr);
+  // An empty name element and none at all are one thing to a reader of the JSON: null.
+  json["name"] = row.name && !row.name->empty() ? Json(*row.name) : Json(nullptr);
   if (row.code) {
     PutCode(json, "code", *row.code);
   } else {
@@ -100,6 +101,8 @@ Json CompletionJson(const Completion& completion) {
   json["result_type"] = completion.result.type;
   if (completion.arrived != std::chrono::system_clock::time_point{}) json["time"] = IsoTimeText(completion.arrived);
   if (completion.took) json["duration_ms"] = DurationMs(*completion.took);
+  if (completion.request != 0) json["request"] = completion.request;
+  if (completion.line != 0) json["line"] = completion.line;
   Json rows = Json::array();
   for (const CompletionRow& row : completion.rows) rows.push_back(RowJson(row));
   json["rows"] = rows;

@@ -38,12 +38,23 @@ class HostOutput {
   // Set or (with {}) clear the diversion of stdout; errors are not diverted.
   void Divert(Diversion diversion);
 
+  // What the JSON events printed from now on carry beside their "time": the script line being
+  // carried out ("line"; SetLine also ends the request) and the host's number of the request
+  // under way ("request"); 0: none. Completions carry their own (Completion::line, request).
+  void SetLine(int line);
+  void SetRequest(std::uint64_t request);
+  int Line() const;
+
  private:
   void WriteLine(const std::string& line);
+  // The event with its time, line and request where it has none of its own.
+  nlohmann::ordered_json Stamped(nlohmann::ordered_json event) const;
 
   const bool json_;
-  std::mutex mutex_;
-  Diversion diversion_;  // guarded by mutex_
+  mutable std::mutex mutex_;
+  Diversion diversion_;          // guarded by mutex_
+  int line_ = 0;                 // guarded by mutex_
+  std::uint64_t request_ = 0;    // guarded by mutex_
 };
 
 // JSON text of one event; bytes that are no UTF-8 are replaced rather than thrown on.

@@ -45,6 +45,17 @@ constexpr std::chrono::milliseconds kStillWaitingAfter{500};
 
 bool IsFailure(std::uint32_t code) { return CF_FAILED(code); }
 
+// A request that succeeded as a whole may carry failures in its rows (a name not found, an
+// unknown parameter key): the first of them, named by its name or else its REF.
+std::optional<HostSession::Failure> FailedRow(const Completion& completion) {
+  for (const CompletionRow& row : completion.rows) {
+    if (!row.code || !IsFailure(*row.code)) continue;
+    const std::string name = row.name && !row.name->empty() ? *row.name : row.ref ? RefText(*row.ref) : "(no name)";
+    return HostSession::Failure{*row.code, name};
+  }
+  return std::nullopt;
+}
+
 std::string FaultDescription(const FaultRequest& request) {
   const sim::Fault fault = ToSimFault(request);
   const std::string parts = std::to_string(fault.parts) + " parts";
@@ -75,6 +86,12 @@ HostSession::~HostSession() {
   // The host's references on requests it stopped waiting for; one the module still holds
   // lives on with the module's references.
   for (const Unfinished& request : unfinished_) request.release();
+}
+
+RequestInbox::Tag HostSession::BeginRequest() {
+  const RequestInbox::Tag tag{++requests_, output_.Line()};
+  output_.SetRequest(tag.request);
+  return tag;
 }
 
 bool HostSession::Stuck() const {
@@ -109,7 +126,7 @@ std::string HostSession::AwaitEnd(RequestInbox& inbox, const std::function<bool(
 template <class Callback, class Call>
 bool HostSession::Request(const std::string& operation, Call call, std::string* error, Asked asked) {
   requestMark_ = JournalMark();
-  auto inbox = std::make_shared<RequestInbox>();
+  auto inbox = std::make_shared<RequestInbox>(nullptr, true, BeginRequest());
   Callback* callback = new Callback(inbox, operation, caller_);
   const CFRESULT returned = call(callback);
   const std::string problem = AwaitEnd(*inbox, [callback] { return callback->References() == 1; }, operation);
@@ -140,7 +157,11 @@ void HostSession::Finish(const std::string& operation, std::uint32_t returned,
   }
   last_ = Outcome{operation, returned, completions};
   const std::uint32_t final = IsFailure(returned) || completions.empty() ? returned : completions.back().resultCode;
-  if (IsFailure(final)) requestFailure_ = final;
+  if (IsFailure(final)) {
+    requestFailure_ = Failure{final, {}};
+  } else if (!completions.empty()) {
+    requestFailure_ = FailedRow(completions.back());
+  }
   if (asked.items > 0 && !completions.empty() && completions.back().rows.size() < asked.items) {
     const std::size_t rows = completions.back().rows.size();
     output_.Text("note: " + std::to_string(asked.items) + " item(s) asked for, " + std::to_string(rows) +
@@ -387,7 +408,7 @@ void HostSession::OpenSubscription(const std::string& operation, const std::vect
           }
         }
       },
-      false);
+      false, BeginRequest());
   notifications_ = new NotificationCallback(inbox, operation, caller_);
   requestMark_ = JournalMark();
   const CFRESULT returned = source_->Subscribe(array.get(), notifications_, &subscription_);
@@ -395,7 +416,7 @@ void HostSession::OpenSubscription(const std::string& operation, const std::vect
   SettleTimeOut();
   if (print || returned != 0) output_.CallResult(operation, returned);
   last_ = Outcome{operation, returned, inbox->Completions()};
-  if (IsFailure(returned)) requestFailure_ = returned;
+  if (IsFailure(returned)) requestFailure_ = Failure{returned, {}};
   NoteFaultsPlayed();
   if (subscription_ == nullptr) EndSubscription();
 }
@@ -411,11 +432,12 @@ bool HostSession::ChangeSubscription(const Verb& verb, std::string* error) {
   if (!PrepareTimeOut(WaitsFor(items, {}), &items, error)) return false;
   const OwnedVariant array = MakeSrefArray(items);
   requestMark_ = JournalMark();
+  BeginRequest();
   const CFRESULT returned = add ? subscription_->AddItems(array.get()) : subscription_->RemoveItems(array.get());
   SettleTimeOut();
   output_.CallResult(verb.word, returned);
   last_ = Outcome{verb.word, returned, {}};
-  if (IsFailure(returned)) requestFailure_ = returned;
+  if (IsFailure(returned)) requestFailure_ = Failure{returned, {}};
   NoteFaultsPlayed();
   return true;
 }
@@ -426,10 +448,11 @@ bool HostSession::Unsubscribe(std::string* error) {
     return false;
   }
   requestMark_ = JournalMark();
+  BeginRequest();
   const CFRESULT returned = subscription_->Unsubscribe();
   output_.CallResult("unsubscribe", returned);
   last_ = Outcome{"unsubscribe", returned, {}};
-  if (IsFailure(returned)) requestFailure_ = returned;
+  if (IsFailure(returned)) requestFailure_ = Failure{returned, {}};
   NoteFaultsPlayed();
   EndSubscription();
   return true;

@@ -46,9 +46,14 @@ class HostSession {
   // A request the host stopped waiting for has not ended yet: the module may still be working
   // on it (releasing the component now would wait for it).
   bool Stuck() const;
-  // The failure code the request of the last Execute ended with; none when it succeeded or
-  // the verb made no request.
-  std::optional<std::uint32_t> RequestFailure() const { return requestFailure_; }
+  // How the request of the last Execute failed: with its own code, or (row not empty) with
+  // the code of its first row that carries a failure, named by row. None when it succeeded
+  // or the verb made no request.
+  struct Failure {
+    std::uint32_t code;
+    std::string row;
+  };
+  std::optional<Failure> RequestFailure() const { return requestFailure_; }
   // Every status value the session's subscriptions delivered.
   const NotificationLog& Notifications() const { return *log_; }
 
@@ -124,6 +129,8 @@ class HostSession {
   // made the faulted call.
   void SettleTimeOut();
   void EndSubscription();
+  // Numbers the request about to be made; what it prints, and its completions, carry it.
+  RequestInbox::Tag BeginRequest();
 
   struct Armed {
     sim::Operation operation;
@@ -146,7 +153,8 @@ class HostSession {
   };
   std::map<sim::Operation, Scheduled> scheduled_;
   std::vector<Unfinished> unfinished_;
-  std::optional<std::uint32_t> requestFailure_;
+  std::optional<Failure> requestFailure_;
+  std::uint64_t requests_ = 0;  // requests made so far
   std::uint64_t requestMark_ = 0;  // the journal's sequence number when the last request began
   Outcome last_;
   bool quit_ = false;

@@ -50,8 +50,8 @@ bool HostSession::ExpandPatterns(const Verb& verb, std::vector<ItemText>* items,
     }
     if (!PrepareTimeOut({sim::Operation::ReadObjects, sim::Operation::ReadDetails}, nullptr, error)) return false;
     if (!ReadPattern(verb.word, pattern, error)) return false;
-    if (const std::optional<std::uint32_t> failure = RequestFailure()) {
-      *error = verb.word + ": the read of " + text + " ended with " + CodeWithName(*failure);
+    if (const std::optional<Failure> failure = RequestFailure()) {
+      *error = verb.word + ": the read of " + text + " ended with " + CodeWithName(failure->code);
       return false;
     }
     std::size_t found = 0;

@@ -34,6 +34,9 @@ class ShapeChecker : public nlohmann::json_sax<Json> {
   bool key(string_t& key) override {
     Frame& frame = frames_.back();
     frame.name = Escaped(key);
+    if (frame.keys.size() == kMaxJsonObjectKeys) {
+      return Fail("more than " + std::to_string(kMaxJsonObjectKeys) + " keys in one object");
+    }
     if (!frame.keys.insert(key).second) return Fail("duplicate key \"" + key + "\"");
     return true;
   }

@@ -9,6 +9,7 @@ LineRead ReadBoundedLine(std::istream& input, std::string* line) {
     if (line->size() == kMaxLineBytes) return LineRead::kTooLong;
     line->push_back(static_cast<char>(c));
   }
+  if (input.bad() || (input.fail() && !input.eof())) return LineRead::kError;
   if (input.eof() && line->empty()) return LineRead::kEnd;
   if (!line->empty() && line->back() == '\r') line->pop_back();
   return LineRead::kLine;

@@ -3,6 +3,7 @@
 // interactive shell, or a script of verbs (run FILE).
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,8 +35,12 @@
 #include "tools/vcs_host/simulated_plant.h"
 #include "tools/vcs_host/status_flapper.h"
 #include "tools/vcs_host/trace_settings_text.h"
+#include "tools/vcs_host/verb_catalog.h"
 #include "tools/vcs_host/verb_parser.h"
 #include "tools/vcs_host/word_suggestion.h"
+#ifdef VCS_HOST_SERVE
+#include "tools/vcs_host/serve/serve_mode.h"
+#endif
 
 #ifndef VCS_HOST_VERSION
 #define VCS_HOST_VERSION "0.0.0"
@@ -65,6 +70,9 @@ struct HostOptions {
   std::vector<std::string> watched;  // watch PATTERN...
   std::vector<std::string> scenarioFiles;  // test FILE...
   std::string junitReport;                 // test --junit OUT.xml
+#ifdef VCS_HOST_SERVE
+  ServeOptions serve;
+#endif
 };
 
 std::optional<PlantDefinition> LoadPlant(const HostOptions& options, HostOutput& output) {
@@ -74,14 +82,18 @@ std::optional<PlantDefinition> LoadPlant(const HostOptions& options, HostOutput&
   return result.plant;
 }
 
+// --trace, else VCS_TRACE; both refuse what they do not know, and say which one it was.
 bool ConfigureTrace(const HostOptions& options, HostOutput& output) {
-  if (options.trace.empty()) {
-    if (std::getenv("VCS_TRACE") == nullptr) trace_standin::SetSettings(0);
+  const char* environment = std::getenv("VCS_TRACE");
+  if (options.trace.empty() && environment == nullptr) {
+    trace_standin::SetSettings(0);
     return true;
   }
-  std::string error = CheckTraceFlags(options.trace);
-  if (error.empty() && trace_standin::Configure(options.trace, &error)) return true;
-  output.Error("--trace " + options.trace + ": " + error);
+  const bool fromOption = !options.trace.empty();
+  const std::string settings = fromOption ? options.trace : environment;
+  std::string error = CheckTraceFlags(settings);
+  if (error.empty() && trace_standin::Configure(settings, &error)) return true;
+  output.Error((fromOption ? "--trace " : "VCS_TRACE=") + settings + ": " + error);
   return false;
 }
 
@@ -208,6 +220,11 @@ int Serve(const HostOptions& options, const PlantDefinition& plant, const std::v
   bool stuck = false;
   {
     StatusFlapper flapper(*flapping, std::chrono::milliseconds(options.flapPeriodMs.value_or(plant.flapPeriodMs)));
+#ifdef VCS_HOST_SERVE
+    if (options.mode == "serve") {
+      status = RunStatusPage(source, options.serve, std::chrono::milliseconds(options.timeoutMs), output, &stuck);
+    } else
+#endif
     if (options.mode == "test") {
       // Each case has a session of its own.
       const ScenarioRun run = RunScenarios(source, sessionOptions, output, plant, scenarios, options.junitReport);
@@ -235,6 +252,15 @@ std::string VersionText(const HostOptions& options) {
   const std::string id = ModuleBuildId(options.modulePath);
   return std::string("vcs-host ") + VCS_HOST_VERSION + "\nmodule " + options.modulePath +
          (id.empty() ? " (no build id: the file is missing or has none)" : " (build id " + id + ")") + "\n";
+}
+
+// After the options in --help (and so in the man page): the verbs and the exit status.
+std::string FooterText() {
+  return HelpText("") +
+         "\nOptions go before or after the mode.\n"
+         "Exit status: 0 all ran; 1 a line failed (a verb, or a request or a row of its answer that ended with a "
+         "failure code, unless an expect on the next line checks it), or the module could not be loaded; 2 a usage "
+         "error, or a plant file or script that cannot be used or read.";
 }
 
 // The names a mistyped option or mode may have meant.
@@ -280,11 +306,16 @@ bool JsonRequested(int argc, char** argv) {
 }
 
 int Main(int argc, char** argv) {
+  // The terminal's characters are read as the environment's locale says (UTF-8 names are
+  // typed and edited as characters). Only the character type: numbers keep their "." in any
+  // language.
+  std::setlocale(LC_CTYPE, "");
   HostOptions options;
-  CLI::App app{"vcs-host: the connection source on a simulated runtime, played by a graphics client"};
+  // Named, so that help (and the man page made from it) shows no path of the build.
+  CLI::App app{"vcs-host: the connection source on a simulated runtime, played by a graphics client", "vcs-host"};
   app.fallthrough();  // the options may come before or after the mode
   app.get_formatter()->label("SUBCOMMAND", "MODE");
-  app.footer("Options go before or after the mode. Exit status: 0 all ran, 1 a line or request failed, 2 usage.");
+  app.footer(FooterText());
   app.add_option("--module", options.modulePath,
                  "the plug-in to load; default: VCS_MODULE, else the one next to the program, in ../lib/vcs-host or "
                  "in the build tree");
@@ -300,6 +331,7 @@ int Main(int argc, char** argv) {
                "print notifications as one line per status change: TIME NAME FROM→TO CODE");
   app.add_option("--junit", options.junitReport, "(test) write a JUnit XML report of the cases to this file");
   app.add_flag("--print-plant", options.printPlant, "print the plant (the built-in one, or --plant) as a plant file");
+  app.add_flag("--keep-going", options.keepGoing, "(run) go on after a failing line; the exit status is still 1");
   app.add_flag("--version", options.version, "print the program's version, the module file and its build id");
   app.add_subcommand("demo", "a guided tour through every operation")->group("Modes")->callback([&] {
     options.mode = "demo";
@@ -309,8 +341,7 @@ int Main(int argc, char** argv) {
   });
   CLI::App* run = app.add_subcommand("run", "verbs from a file, one per line; stops at the first failing line");
   run->group("Modes");
-  run->add_option("FILE", options.script, "the script")->required();
-  run->add_flag("--keep-going", options.keepGoing, "go on after a failing line (the exit status is still 1)");
+  run->add_option("FILE", options.script, "the script; - reads it from standard input")->required();
   run->callback([&] { options.mode = "run"; });
   CLI::App* watch = app.add_subcommand("watch", "a live table of the status of connections (q or Ctrl-C leaves)");
   watch->group("Modes");
@@ -321,6 +352,9 @@ int Main(int argc, char** argv) {
   test->group("Modes");
   test->add_option("FILE", options.scenarioFiles, "scenario files")->required();
   test->callback([&] { options.mode = "test"; });
+#ifdef VCS_HOST_SERVE
+  AddServeMode(app, options.serve, [&] { options.mode = "serve"; });
+#endif
   app.require_subcommand(0, 1);
   HostOutput early(JsonRequested(argc, argv));
   try {
@@ -343,7 +377,7 @@ int Main(int argc, char** argv) {
     return 0;
   }
   if (options.mode.empty()) {
-    output.Error("give a mode: demo, shell, run FILE, watch PATTERN or test FILE (see --help)");
+    output.Error("give a mode: demo, shell, run FILE, watch PATTERN, test FILE or serve (see --help)");
     return kExitUsage;
   }
   if (!plant) return kExitUsage;

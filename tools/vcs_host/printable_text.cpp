@@ -1,8 +1,14 @@
 #include "tools/vcs_host/printable_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <vector>
+
+#if VCS_HOST_UNICODE_WIDTHS
+#include <utf8proc.h>
+#endif
 
 namespace vcs_host {
 
@@ -58,29 +64,19 @@ std::string EscapeOf(char32_t c) {
   }
 }
 
-bool InRanges(char32_t c, std::initializer_list<std::pair<char32_t, char32_t>> ranges) {
-  for (const auto& [first, last] : ranges) {
-    if (c >= first && c <= last) return true;
+#if VCS_HOST_UNICODE_WIDTHS
+// The columns of one grapheme cluster (a letter with its combining marks, an emoji with its
+// joiners and modifiers): what its widest character takes, and an emoji shown as a picture
+// (variation selector 16) takes two.
+std::size_t ClusterColumns(const std::vector<utf8proc_int32_t>& cluster) {
+  int columns = 0;
+  for (const utf8proc_int32_t c : cluster) {
+    if (c == 0xFE0F) columns = 2;
+    columns = std::max(columns, utf8proc_charwidth(c));
   }
-  return false;
+  return static_cast<std::size_t>(columns);
 }
-
-int ColumnsOf(char32_t c) {
-  // Combining marks, zero-width joiners and variation selectors take no column.
-  if (InRanges(c, {{0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F},
-                   {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
-                   {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xE0100, 0xE01EF}})) {
-    return 0;
-  }
-  // East Asian wide and full-width characters, and the emoji blocks.
-  if (InRanges(c, {{0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},
-                   {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF00, 0xFF60},
-                   {0xFFE0, 0xFFE6}, {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD},
-                   {0x30000, 0x3FFFD}})) {
-    return 2;
-  }
-  return 1;
-}
+#endif
 
 }  // namespace
 
@@ -110,14 +106,37 @@ std::string PrintableText(const std::string& text, bool keepLineBreaks) {
   return out;
 }
 
+#if VCS_HOST_UNICODE_WIDTHS
+// Widths come from the Unicode data of utf8proc, by grapheme cluster.
 std::size_t DisplayWidth(const std::string& text) {
   std::size_t width = 0;
+  std::vector<utf8proc_int32_t> cluster;
+  utf8proc_int32_t state = 0;
   for (std::size_t at = 0; at < text.size();) {
     const Decoded decoded = DecodeAt(text, at);
-    width += decoded.valid ? static_cast<std::size_t>(ColumnsOf(decoded.value)) : 1;
     at += decoded.length;
+    if (!decoded.valid) {  // shown as one column where it is printed raw
+      width += ClusterColumns(cluster) + 1;
+      cluster.clear();
+      continue;
+    }
+    const auto c = static_cast<utf8proc_int32_t>(decoded.value);
+    if (!cluster.empty() && utf8proc_grapheme_break_stateful(cluster.back(), c, &state)) {
+      width += ClusterColumns(cluster);
+      cluster.clear();
+    }
+    cluster.push_back(c);
   }
+  return width + ClusterColumns(cluster);
+}
+#else
+// Without utf8proc (the Windows cross-build: no MinGW-w64 package of it) every character
+// counts one column; tables with wide characters then line up by characters only.
+std::size_t DisplayWidth(const std::string& text) {
+  std::size_t width = 0;
+  for (std::size_t at = 0; at < text.size(); at += DecodeAt(text, at).length) ++width;
   return width;
 }
+#endif
 
 }  // namespace vcs_host

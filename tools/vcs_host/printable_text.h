@@ -15,7 +15,8 @@ std::size_t FindControlCharacter(const std::string& text);
 // "\xNN" (a C1 character as "\u0085"); line breaks stay when keepLineBreaks.
 std::string PrintableText(const std::string& text, bool keepLineBreaks = false);
 // How many terminal columns the text takes: wide East Asian characters and emoji two,
-// combining marks none, everything else one.
+// combining marks and joiners none, everything else one (by Unicode's data where the build
+// has utf8proc, else one per character).
 std::size_t DisplayWidth(const std::string& text);
 
 }  // namespace vcs_host

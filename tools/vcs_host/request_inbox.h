@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -19,7 +20,16 @@ class RequestInbox {
  public:
   // Called for every completion as it arrives (for printing at once), then kept. timed: each
   // completion gets the time from the inbox's creation (just before the call) to its arrival.
-  explicit RequestInbox(std::function<void(const Completion&)> onArrival = {}, bool timed = true);
+  // tag: the request's number and script line, given to every completion. No member
+  // initializers: the default argument below cannot use them inside this class; {} gives 0.
+  struct Tag {
+    std::uint64_t request;
+    int line;
+  };
+  // kept false: completions are only handed to onArrival (a long-lived subscription would
+  // otherwise keep every notification).
+  explicit RequestInbox(std::function<void(const Completion&)> onArrival = {}, bool timed = true, Tag tag = {},
+                        bool kept = true);
 
   // For a request the host stopped waiting for: what still comes is handed to onArrival;
   // returns what came before.
@@ -35,6 +45,8 @@ class RequestInbox {
  private:
   const std::chrono::steady_clock::time_point created_ = std::chrono::steady_clock::now();
   const bool timed_;
+  const Tag tag_;
+  const bool kept_;
   mutable std::mutex mutex_;
   std::function<void(const Completion&)> onArrival_;  // guarded by mutex_; called without it
   std::condition_variable changed_;

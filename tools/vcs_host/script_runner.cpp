@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include "tools/vcs_host/line_reader.h"
 #include "tools/vcs_host/line_runner.h"
@@ -13,9 +14,40 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUnreadable = 2;
 
+// The lines of a script or a pipe, carried out one by one; source names it in messages.
+// echo: each line is shown before it runs (a script; a pipe's lines are already in view).
+int RunLines(LineRunner& runner, HostSession& session, HostOutput& output, std::istream& input,
+             const std::string& source, bool stopAtFailure, bool echo) {
+  bool failed = false;
+  std::string line;
+  for (int number = 1; !session.QuitRequested(); ++number) {
+    const LineRead read = ReadBoundedLine(input, &line);
+    if (read == LineRead::kEnd) break;
+    if (read == LineRead::kTooLong) {
+      output.Error(source + ":" + std::to_string(number) + ": longer than " + std::to_string(kMaxLineBytes) +
+                   " bytes (is it a script?)");
+      return kExitUnreadable;
+    }
+    if (read == LineRead::kError) {
+      output.Error(source + ":" + std::to_string(number) + ": cannot be read (a read error before its end)");
+      return kExitUnreadable;
+    }
+    if (!runner.Run(number, line, echo)) {
+      failed = true;
+      if (stopAtFailure) return kExitFailure;
+    }
+  }
+  failed = !runner.Finish() || failed;
+  return failed ? kExitFailure : 0;
+}
+
 }  // namespace
 
 int RunScript(HostSession& session, HostOutput& output, const std::string& path, bool keepGoing) {
+  if (path == "-") {
+    LineRunner runner(session, output, "stdin", {!keepGoing, true});
+    return RunLines(runner, session, output, std::cin, "stdin", !keepGoing, true);
+  }
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) {
     output.Error(path + ": is a folder, not a script");
@@ -27,42 +59,12 @@ int RunScript(HostSession& session, HostOutput& output, const std::string& path,
     return kExitUnreadable;
   }
   LineRunner runner(session, output, path, {!keepGoing, true});
-  bool failed = false;
-  std::string line;
-  for (int number = 1;; ++number) {
-    const LineRead read = ReadBoundedLine(file, &line);
-    if (read == LineRead::kEnd) break;
-    if (read == LineRead::kTooLong) {
-      output.Error(path + ":" + std::to_string(number) + ": longer than " + std::to_string(kMaxLineBytes) +
-                   " bytes (is it a script?)");
-      return kExitUnreadable;
-    }
-    if (!runner.Run(number, line, true)) {
-      failed = true;
-      if (!keepGoing) return kExitFailure;
-    }
-    if (session.QuitRequested()) break;
-  }
-  failed = !runner.Finish() || failed;
-  return failed ? kExitFailure : 0;
+  return RunLines(runner, session, output, file, path, !keepGoing, true);
 }
 
 int RunPipedShell(HostSession& session, HostOutput& output, std::istream& input) {
   LineRunner runner(session, output, "", {false, true});
-  bool failed = false;
-  std::string line;
-  for (int number = 1; !session.QuitRequested(); ++number) {
-    const LineRead read = ReadBoundedLine(input, &line);
-    if (read == LineRead::kEnd) break;
-    if (read == LineRead::kTooLong) {
-      output.Error("error: line " + std::to_string(number) + " is longer than " + std::to_string(kMaxLineBytes) +
-                   " bytes");
-      return kExitUnreadable;
-    }
-    failed = !runner.Run(number, line, false) || failed;
-  }
-  failed = !runner.Finish() || failed;
-  return failed ? kExitFailure : 0;
+  return RunLines(runner, session, output, input, "stdin", false, false);
 }
 
 int RunInteractiveShell(HostSession& session, HostOutput& output, LineEditor& editor) {
@@ -75,7 +77,12 @@ int RunInteractiveShell(HostSession& session, HostOutput& output, LineEditor& ed
     const LineEditor::Result result = editor.ReadLine("vcs> ", &line);
     output.Divert({});
     if (result == LineEditor::Result::kEnd) break;
-    if (result == LineEditor::Result::kLine && line.size() <= kMaxLineBytes) runner.Run(0, line, false);
+    if (result != LineEditor::Result::kLine) continue;
+    if (line.size() > kMaxLineBytes) {
+      output.Error("error: the line is longer than " + std::to_string(kMaxLineBytes) + " bytes; nothing was carried out");
+      continue;
+    }
+    runner.Run(0, line, false);
   }
   return 0;
 }

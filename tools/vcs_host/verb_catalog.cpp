@@ -43,6 +43,9 @@ std::string DetailsOf(VerbKind kind) {
       }
       return text;
     }
+    case VerbKind::kExpect:
+      return "  Checks the overall code of the last request; it also accepts a failure that line or its rows\n"
+             "  ended with, which would otherwise fail the script.\n";
     case VerbKind::kTrace:
       return "  LEVEL 0-7 (2 failures, 3 time-outs and callback errors, 5 information); FLAG e.g. CALLCHECKS.\n";
     default:
@@ -126,7 +129,9 @@ std::string HelpText(const std::string& topic) {
     usage.resize(std::max<std::size_t>(usage.size(), 32), ' ');
     text += "  " + usage + "  " + entry.summary + "\n";
   }
-  text += "ITEM: a full name (PLANT1::PRESS_PLC) or a REF text (1.20.3.0.0.0). \"help VERB\" for more.\n";
+  text += "ITEM: a full name (PLANT1::PRESS_PLC) or a REF text (1.20.3.0.0.0). \"help VERB\" for more.\n"
+          "In a script a line fails when its request, or a row of its answer, ends with a failure code;\n"
+          "an expect on the next line accepts it (expect S_OK: failed rows are fine).\n";
   return text;
 }
 
