@@ -75,7 +75,7 @@ class ModuleClients final : public StormClients {
       sources_.back()->Subscribe(subscribed.Get(), callbacks_.back().get(), &subscription);
       subscriptions_.push_back(subscription);
     }
-    WaitForRows(items, std::chrono::seconds(20));  // the current values, delivered at once
+    subscribed_ = WaitForRows(items, std::chrono::seconds(20));  // the current values, delivered at once
     sim::SimRuntime::Instance().WaitIdle();
     bytesPerItem_ = (HeapInUse() - before) / (static_cast<double>(clients) * items);
   }
@@ -186,7 +186,7 @@ class FloorClients final : public StormClients {
       sinks_.push_back(std::make_unique<FloorSink>(*clients_.back()));
       service_->SubscribeTags(identifiers, sinks_.back().get());
     }
-    WaitForRows(items, std::chrono::seconds(20));
+    subscribed_ = WaitForRows(items, std::chrono::seconds(20));
     sim::SimRuntime::Instance().WaitIdle();
     bytesPerItem_ = (HeapInUse() - before) / (static_cast<double>(clients) * items);
   }

@@ -50,6 +50,8 @@ class StormClients {
   StormFigures Run(std::uint32_t changes, std::chrono::milliseconds timeout = std::chrono::seconds(20));
   // Heap bytes held per subscribed item (all clients' items), measured when subscribing.
   double BytesPerItem() const { return bytesPerItem_; }
+  // False when some client did not get its items' current values after subscribing.
+  bool Subscribed() const { return subscribed_; }
 
  protected:
   StormClients(std::uint32_t first, std::uint32_t items) : first_(first), items_(items) {}
@@ -60,6 +62,7 @@ class StormClients {
   std::uint32_t items_;
   std::vector<std::unique_ptr<StormTally>> tallies_;
   double bytesPerItem_ = 0;
+  bool subscribed_ = false;
 };
 
 // Installs a plant of `connections` connections (bench_plant.h) for the storms.

@@ -250,6 +250,10 @@ std::string Storm(int pairs, std::uint32_t clients) {
   // of one storm reaches only its own side's subscriptions.
   std::unique_ptr<StormClients> module = ModuleStormClients(clients, 0, kStormItems);
   std::unique_ptr<StormClients> floor = FloorStormClients(clients, kStormItems, kStormItems);
+  if (!module->Subscribed() || !floor->Subscribed()) {
+    std::fprintf(stderr, "storm with %u clients: a subscription did not start\n", clients);
+    return "{\"name\": \"storm" + std::to_string(clients) + "\", \"failed\": true}";
+  }
   std::vector<StormFigures> moduleRuns, floorRuns;
   const PairedFigure figure = RunPairs(
       "storm" + std::to_string(clients), pairs,
@@ -261,6 +265,9 @@ std::string Storm(int pairs, std::uint32_t clients) {
         floorRuns.push_back(floor->Run(kStormChanges));
         return floorRuns.back().lastClientSeconds;
       });
+  // The first storm of each side warmed up outside the pairs.
+  moduleRuns.erase(moduleRuns.begin());
+  floorRuns.erase(floorRuns.begin());
   const std::string json = StormJson(figure, moduleRuns, floorRuns, module->BytesPerItem(), floor->BytesPerItem());
   module.reset();
   floor.reset();

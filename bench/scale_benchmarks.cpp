@@ -102,6 +102,10 @@ void BM_ScaleStorm(benchmark::State& state) {
   const auto size = static_cast<std::uint32_t>(state.range(0));
   InstallStormPlant(size);
   const std::unique_ptr<StormClients> clients = ModuleStormClients(1, 0, size);
+  if (!clients->Subscribed()) {
+    state.SkipWithError("the subscription did not start");
+    return;
+  }
   std::uint64_t lost = 0;
   for (auto _ : state) {
     const StormFigures figures = clients->Run(std::min<std::uint32_t>(size, 1000));

@@ -26,11 +26,13 @@ struct CModuleThread {
 
 class CModuleThreads {
  public:
-  // Only the ended threads are joined here; see Threads() for what happens to running ones.
+  // Destroyed only once no work is left (see Threads()); a thread that has run its last work
+  // still takes the mutex once to say so, which is waited for before all are joined.
   ~CModuleThreads() {
     std::list<CModuleThread> ended;
     {
-      CLockGuard lock(mutex_);
+      CUniqueLock lock(mutex_);
+      while (AnyRunning()) changed_.wait(lock);
       ended = TakeEnded();
     }
     Join(ended);

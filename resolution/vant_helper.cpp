@@ -141,9 +141,10 @@ CFRESULT CVantHelper::GetRefsFromSRefArray(std::uint32_t kind, const CFVARIANT* 
   return AddItems(kind, items, refs, unresolved, names, systemNames, ItemRefs::kCopy);
 }
 
+// The caller has checked the items (IsSrefItems) before: the check is not made twice.
 CFRESULT CVantHelper::TakeRefsFromSRefArray(std::uint32_t kind, const CFVARIANT& ownItems, RefList& refs,
                                             UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames) {
-  return AddItems(kind, &ownItems, refs, unresolved, names, systemNames, ItemRefs::kTake);
+  return AddCheckedItems(kind, ownItems, refs, unresolved, names, systemNames, ItemRefs::kTake);
 }
 
 CCfREF CVantHelper::ItemRef(SREF item, ItemRefs use) {
@@ -161,8 +162,14 @@ CCfString CVantHelper::ItemName(SREF item, ItemRefs use) {
 CFRESULT CVantHelper::AddItems(std::uint32_t kind, const CFVARIANT* items, RefList& refs,
                                UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames, ItemRefs use) {
   if (items == nullptr || !IsSrefItems(*items)) return CF_R_INVALID_ARGUMENTS;
-  if (items->vt == CF_VT_SREF) return AddSingleItem(kind, items->srefVal, refs, unresolved, names, systemNames, use);
-  return AddArrayItems(kind, items->parray, refs, unresolved, names, systemNames, use);
+  return AddCheckedItems(kind, *items, refs, unresolved, names, systemNames, use);
+}
+
+CFRESULT CVantHelper::AddCheckedItems(std::uint32_t kind, const CFVARIANT& items, RefList& refs,
+                                      UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames,
+                                      ItemRefs use) {
+  if (items.vt == CF_VT_SREF) return AddSingleItem(kind, items.srefVal, refs, unresolved, names, systemNames, use);
+  return AddArrayItems(kind, items.parray, refs, unresolved, names, systemNames, use);
 }
 
 // A single name is looked up at once through the plug-in.

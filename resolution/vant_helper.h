@@ -54,7 +54,7 @@ class CVantHelper {
                                 UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames);
   // The same for items that are the caller's own copy, which it does not read again: each
   // reference and name is moved out of its SREF instead of copied (the SREF is left without
-  // them). Items held by reference are refused, as above.
+  // them). The caller has checked them with IsSrefItems (which refuses items held by reference).
   CFRESULT TakeRefsFromSRefArray(std::uint32_t kind, const CFVARIANT& ownItems, RefList& refs,
                                  UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames);
 
@@ -82,6 +82,9 @@ class CVantHelper {
 
   CFRESULT AddItems(std::uint32_t kind, const CFVARIANT* items, RefList& refs, UnresolvedNamesMap& unresolved,
                     NamesMap& names, bool systemNames, ItemRefs use);
+  // items: checked with IsSrefItems.
+  CFRESULT AddCheckedItems(std::uint32_t kind, const CFVARIANT& items, RefList& refs, UnresolvedNamesMap& unresolved,
+                           NamesMap& names, bool systemNames, ItemRefs use);
   CFRESULT AddSingleItem(std::uint32_t kind, SREF item, RefList& refs, UnresolvedNamesMap& unresolved,
                          NamesMap& names, bool systemNames, ItemRefs use);
   CFRESULT AddArrayItems(std::uint32_t kind, CFSAFEARRAY* items, RefList& refs, UnresolvedNamesMap& unresolved,

@@ -121,7 +121,7 @@ def load_paired(path):
 def paired_figure(run, name):
     if run is None:
         return None
-    return next((f for f in run["figures"] if f["name"] == name), None)
+    return next((f for f in run["figures"] if f["name"] == name and not f.get("failed")), None)
 
 
 def spread(figure):
@@ -210,6 +210,8 @@ def print_paired(one, three):
         def cells(fmt):
             return " | ".join(fmt(f) for f in fs)
         print(f"| {clients} client(s): changes made in, module's / floor's side | " + cells(lambda f: f"{f['change_seconds'] * 1e3:.2f} / {f['floor_change_seconds'] * 1e3:.2f} ms") + " |")
+        print(f"| {clients} client(s): until the last notification, module, earliest / latest client | " +
+              cells(lambda f: f"{f['module_first_client_seconds'] * 1e3:.2f} / {f['module_median'] * 1e3:.2f} ms") + " |")
         print(f"| {clients} client(s): CPU per notified row, module / floor | " +
               cells(lambda f: f"{f['module_cpu_ns_per_row'] / 1e3:.2f} / {f['floor_cpu_ns_per_row'] / 1e3:.2f} us") + " |")
         print(f"| {clients} client(s): rows expected / received, both sides (lost or coalesced) | " +

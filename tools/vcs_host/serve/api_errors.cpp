@@ -11,11 +11,6 @@ namespace {
 
 constexpr std::uint32_t kNameNotResolved = 0x8000001Cu;
 
-std::string CodeWithName(std::uint32_t code) {
-  const std::string name = ResultName(code);
-  return HexCode(code) + (name.empty() ? "" : " " + name);
-}
-
 }  // namespace
 
 nlohmann::ordered_json ApiError::Json() const {

@@ -98,13 +98,6 @@ std::optional<std::uint64_t> SequenceNumber(const std::string& text) {
   return value;
 }
 
-std::optional<std::uint32_t> StatusFromText(const std::string& text) {
-  for (const std::uint32_t status : {sim::kStatusConnecting, sim::kStatusConnected, sim::kStatusDisturbed}) {
-    if (StatusText(status) == text) return status;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 StatusServer::StatusServer(PageClient& client, std::shared_ptr<ConnectionBoard> board, Settings settings)
@@ -291,8 +284,9 @@ void StatusServer::AddChangeRoutes() {
     if (!name) return;
     const std::optional<std::string> text = TextField(*body, "status", response);
     if (!text) return;
+    // A connection is switched off by its mode, not given the status "disabled".
     const std::optional<std::uint32_t> status = StatusFromText(*text);
-    if (!status) return SendError(response, BadRequest("status: connected, connecting or disturbed"));
+    if (!status || *status == sim::kStatusDisabled) return SendError(response, BadRequest("status: connected, connecting or disturbed"));
     sim::SimRuntime& runtime = sim::SimRuntime::Instance();
     const std::optional<sim::ConnectionModel> connection = runtime.FindConnection(*name);
     if (!connection || !board_->Holds(*name)) {
