@@ -8,6 +8,7 @@
 #include "bench/bench_plant.h"
 #include "bench/client_window.h"
 #include "bench/module_client.h"
+#include "bench/notification_storm.h"
 #include "platform/sim_runtime/sim_runtime.h"
 
 namespace bench {
@@ -93,6 +94,35 @@ void BM_ScaleSubscription10k(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScaleSubscription10k)->Apply(Sizes);
+
+// A notification storm over as many subscribed items as the plant has connections: 1000 of
+// them change status and back (notification_storm.h); timed until the last notification reached
+// the client, the subscribing outside the timing.
+void BM_ScaleStorm(benchmark::State& state) {
+  const auto size = static_cast<std::uint32_t>(state.range(0));
+  InstallStormPlant(size);
+  const std::unique_ptr<StormClients> clients = ModuleStormClients(1, 0, size);
+  if (!clients->Subscribed()) {
+    state.SkipWithError("the subscription did not start");
+    return;
+  }
+  std::uint64_t lost = 0;
+  for (auto _ : state) {
+    const StormFigures figures = clients->Run(std::min<std::uint32_t>(size, 1000));
+    state.SetIterationTime(figures.lastClientSeconds);
+    lost += figures.expectedRows - std::min(figures.expectedRows, figures.receivedRows);
+  }
+  state.counters["bytes_per_item"] = clients->BytesPerItem();
+  if (lost != 0) state.SkipWithError("notifications were lost");
+}
+BENCHMARK(BM_ScaleStorm)
+    ->ArgName("connections")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 }  // namespace
 

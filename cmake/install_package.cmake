@@ -76,6 +76,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "connection source plug-in with its refere
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "vcs-host developers <vcs-host@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libedit2, libutf8proc2")
+# libcpp-httplib0.11: the HTTP server of vcs-host serve; libutf8proc2: character widths.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libedit2, libutf8proc2, libcpp-httplib0.11")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 include(CPack)

@@ -39,4 +39,10 @@ bool CConnectionCommandBase::ResolveItemRefs(const CCfVariant& items, RefList& r
   return true;
 }
 
+bool CConnectionCommandBase::TakeItemRefs(const CCfVariant& ownItems, RefList& refs) {
+  if (!IsSrefItemVariant(ownItems)) return false;
+  resolver_.TakeRefsFromSRefArray(kConnectionKind, ownItems.Get(), refs, unresolvedNames_, names_, false);
+  return true;
+}
+
 }  // namespace HmiGfx

@@ -47,8 +47,12 @@ class CConnectionCommandBase : public HmiShd::CThreadCommand {
   // Resolves the client's items as connections with the command's resolver, into its maps.
   // False, with nothing resolved, when they are not an SREF or an array of SREF.
   bool ResolveItemRefs(const CCfVariant& items, RefList& refs);
+  // The same for the command's own copy of the items, which it does not read again: the
+  // references are moved out of it instead of copied.
+  bool TakeItemRefs(const CCfVariant& ownItems, RefList& refs);
 
-  // The first steps of a command on the client's items: items that are no SREF, and items of
+  // The first steps of a command on its own copy of the client's items (whose references it
+  // takes, TakeItemRefs): items that are no SREF, and items of
   // which no reference came back, end the request after one CF_R_INVALID_ARGUMENTS to the
   // client (the latter traced as invalid arguments from function). Otherwise true, with a
   // host identifier per resolved item appended to hostIds (none when nothing resolved).

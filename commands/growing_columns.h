@@ -58,6 +58,7 @@ class CGrowingColumns {
   bool Finish(std::uint32_t rows) {
     Unaccess();
     if (!ok_) return false;
+    if (rows == room_) return true;  // the columns are that long already (the usual answer)
     for (CCfSafeArray& column : columns_) {
       if (!column.KeepFirst(rows)) return ok_ = false;
     }

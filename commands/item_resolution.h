@@ -16,7 +16,7 @@ template <class TTraits>
 bool CConnectionCommandBase::ResolveHostIds(const CCfVariant& items, const CCallbackChannel<TTraits>& channel,
                                             const char* function, DynVar& hostIds) {
   RefList refs;
-  if (!ResolveItemRefs(items, refs)) {
+  if (!TakeItemRefs(items, refs)) {
     channel.ReportFailure(CF_R_INVALID_ARGUMENTS);
     return false;
   }

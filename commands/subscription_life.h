@@ -33,6 +33,7 @@
 #include "commands/client_callbacks.h"
 #include "host/hmi_interfaces.h"
 #include "module/atomic_ref_count.h"
+#include "module/live_objects.h"
 #include "module/thread_annotations.h"
 #include "values/cf_ptr.h"
 
@@ -136,6 +137,7 @@ class CSubscriptionLife {
 
 
   CCfAtomicRefCount count_;
+  CLiveObject<LiveKind::kSubscription> live_;
   mutable CMutex mutex_;
   std::condition_variable_any left_;  // a delivery left the client
   State state_ VCS_GUARDED_BY(mutex_) = State::kPending;

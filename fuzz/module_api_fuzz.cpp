@@ -3,7 +3,8 @@
 // then calls of every operation of the component and of the subscription handles with any
 // framework values, mixed with runtime faults. Afterwards every accepted request must have
 // completed exactly once, every refused one never, and every reference must be back: the
-// runtime holds nothing, no worker is left, every callback and framework value is freed.
+// runtime holds nothing (but the subscriptions it refused to end), no worker is left, every
+// callback and framework value is freed.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -51,6 +52,13 @@ void Fail(const std::vector<std::string>& problems) {
   std::abort();
 }
 
+bool EndWasRefused(const sim::SimRuntime& runtime) {
+  for (const sim::JournalEntry& call : runtime.Journal()) {
+    if (call.operation == sim::Operation::SubscriptionEnd && call.played) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -83,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (sources.empty()) Fail({"no component could be created"});
     for (int step = 0; step < 32 && data.remaining_bytes() > 0; ++step) {
       if (data.ConsumeIntegralInRange(0, 5) == 0) {
-        fuzz_support::InjectRandomFault(data, held);
+        fuzz_support::InjectRandomFault(data, held, /*refusedEnds=*/true);
         continue;
       }
       fuzz_support::ValueMaker values(data);  // freed right after the call: the module must copy
@@ -107,6 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
   }
   runtime.ReleaseUnanswered();
+  // A runtime that refused to end a subscription keeps it, by its own choice: once the module
+  // has let go of everything else, the runtime's hold is given back before the end state is
+  // taken (what the module itself still holds is then found as before).
+  if (EndWasRefused(runtime)) {
+    runtime.WaitIdle(kLimit);
+    runtime.Reset();
+  }
   fuzz_support::CheckEndState(before, kLimit, problems);
   if (!problems.empty()) Fail(problems);
   return 0;

@@ -11,6 +11,7 @@
 
 #include "module/allocation.h"
 #include "module/thread_annotations.h"
+#include "module/wait_rule.h"
 
 namespace HmiGfx {
 namespace {
@@ -25,11 +26,13 @@ struct CModuleThread {
 
 class CModuleThreads {
  public:
-  // Only the ended threads are joined here; see Threads() for what happens to running ones.
+  // Destroyed only once no work is left (see Threads()); a thread that has run its last work
+  // still takes the mutex once to say so, which is waited for before all are joined.
   ~CModuleThreads() {
     std::list<CModuleThread> ended;
     {
-      CLockGuard lock(mutex_);
+      CUniqueLock lock(mutex_);
+      while (AnyRunning()) changed_.wait(lock);
       ended = TakeEnded();
     }
     Join(ended);
@@ -159,7 +162,11 @@ CModuleThreads& Threads() {
 
 void RunInBackground(std::function<void()> work) { Threads().Run(std::move(work)); }
 
-bool WaitForBackgroundWork(std::chrono::milliseconds limit) { return Threads().Wait(limit); }
+// A module thread would wait for its own work.
+bool WaitForBackgroundWork(std::chrono::milliseconds limit) {
+  if (!MayWait(OnModuleThread(), "HmiGfx::WaitForBackgroundWork")) return false;
+  return Threads().Wait(limit);
+}
 
 bool OnModuleThread() { return tOnModuleThread; }
 

@@ -81,34 +81,54 @@ CCfREF CVantHelper::GetIdFromName(std::uint32_t kind, CCfString name) {
                                 "ValidateSystemSource()", "CCfREF()");
     return CCfREF();
   }
-  const CCfVariant id = ResolveOne(&ISystemSource::ResolveNames, kind, CCfVariant::String(name), CF_VT_REF);
+  CCfVariant input = CCfVariant::String(name);
+  const CCfVariant id = ResolveOne(&ISystemSource::ResolveNames, kind, input, CF_VT_REF);
   if (id.Type() != CF_VT_REF) return CCfREF();
   return CCfREF(id.Get().refVal);
 }
 
 CCfString CVantHelper::GetNameFromId(std::uint32_t kind, const CCfREF& ref) {
+  CCfREF copy(ref);
+  return NameOf(kind, copy);
+}
+
+// The request borrows ref's handle instead of a copy of it; ResolveOne gives it back.
+CCfString CVantHelper::NameOf(std::uint32_t kind, CCfREF& ref) {
   if (!ValidateSystemSource()) {
     Tracing::ReportPrecondition(TraceUnit::kVantHelper, "HmiGfx::CVantHelper::GetNameFromId",
                                 "ValidateSystemSource()", "CCfString()");
     return CCfString();
   }
-  CCfVariant name = ResolveOne(&ISystemSource::ResolveIds, kind, CCfVariant(ref), CF_VT_STRING);
+  CCfVariant input;
+  if (ref.Get() != nullptr) {
+    CFVARIANT* slot = input.Receive();
+    slot->refVal = ref.Detach();
+    slot->vt = CF_VT_REF;
+  }
+  CCfVariant name = ResolveOne(&ISystemSource::ResolveIds, kind, input, CF_VT_STRING);
+  if (input.Type() == CF_VT_REF) ref.Slot() = input.Detach().refVal;
   if (name.Type() != CF_VT_STRING) return CCfString();
   return CCfString::TakeFrom(std::move(name));
 }
 
-// Runs without the lock; the caller has made sure the plug-in is held.
-CCfVariant CVantHelper::ResolveOne(ResolveOperation operation, std::uint32_t kind, CCfVariant input,
+// Runs without the lock; the caller has made sure the plug-in is held. input goes into the
+// request and comes back when the plug-in has let the request go, as it should; were the
+// plug-in to keep it, input gets a copy and the request keeps its own.
+CCfVariant CVantHelper::ResolveOne(ResolveOperation operation, std::uint32_t kind, CCfVariant& input,
                                    CFVARTYPE targetType) {
-  std::vector<CCfVariant> values;
-  values.push_back(std::move(input));
-  CCfPtr<ICfArrayVariant> request;
-  CreateArrayVariant(std::move(values), request.OutPtr());
+  const auto request = CCfPtr<CfInternal::CCfArrayInterfaceImplVariant>::Adopt(CreateArrayVariantOf(std::move(input)));
   CCfVariant value;
   if (!request) return value;
 
   CCfPtr<ICfArrayVariant> answer;
   const CFRESULT result = (systemSource_.get()->*operation)(kind, request.get(), answer.OutPtr());
+  if (request->AddRef() == 2) {
+    input = request->TakeLast(0);
+  } else {
+    const CFVARIANT* kept = nullptr;
+    if (CF_SUCCEEDED(request->GetAtPtr(0, &kept))) input = CCfVariant(*kept);
+  }
+  request->Release();
   if (CF_FAILED(result) || !answer) return value;
   answer->GetAt(0, value.Receive());  // a failed GetAt leaves the variant empty
   if (value.Type() == CF_VT_EMPTY || value.Type() == targetType) return value;
@@ -118,21 +138,50 @@ CCfVariant CVantHelper::ResolveOne(ResolveOperation operation, std::uint32_t kin
 
 CFRESULT CVantHelper::GetRefsFromSRefArray(std::uint32_t kind, const CFVARIANT* items, RefList& refs,
                                            UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames) {
+  return AddItems(kind, items, refs, unresolved, names, systemNames, ItemRefs::kCopy);
+}
+
+// The caller has checked the items (IsSrefItems) before: the check is not made twice.
+CFRESULT CVantHelper::TakeRefsFromSRefArray(std::uint32_t kind, const CFVARIANT& ownItems, RefList& refs,
+                                            UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames) {
+  return AddCheckedItems(kind, ownItems, refs, unresolved, names, systemNames, ItemRefs::kTake);
+}
+
+CCfREF CVantHelper::ItemRef(SREF item, ItemRefs use) {
+  if (use == ItemRefs::kCopy) return CCfREF(item->ref);
+  CCfREF taken;
+  taken.Slot() = std::exchange(item->ref, nullptr);
+  return taken;
+}
+
+CCfString CVantHelper::ItemName(SREF item, ItemRefs use) {
+  if (use == ItemRefs::kCopy) return CCfString::FromCFSTR(item->name);
+  return CCfString::Adopt(std::exchange(item->name, nullptr));
+}
+
+CFRESULT CVantHelper::AddItems(std::uint32_t kind, const CFVARIANT* items, RefList& refs,
+                               UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames, ItemRefs use) {
   if (items == nullptr || !IsSrefItems(*items)) return CF_R_INVALID_ARGUMENTS;
-  if (items->vt == CF_VT_SREF) return AddSingleItem(kind, items->srefVal, refs, unresolved, names, systemNames);
-  return AddArrayItems(kind, items->parray, refs, unresolved, names, systemNames);
+  return AddCheckedItems(kind, *items, refs, unresolved, names, systemNames, use);
+}
+
+CFRESULT CVantHelper::AddCheckedItems(std::uint32_t kind, const CFVARIANT& items, RefList& refs,
+                                      UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames,
+                                      ItemRefs use) {
+  if (items.vt == CF_VT_SREF) return AddSingleItem(kind, items.srefVal, refs, unresolved, names, systemNames, use);
+  return AddArrayItems(kind, items.parray, refs, unresolved, names, systemNames, use);
 }
 
 // A single name is looked up at once through the plug-in.
 CFRESULT CVantHelper::AddSingleItem(std::uint32_t kind, SREF item, RefList& refs, UnresolvedNamesMap& unresolved,
-                                    NamesMap& names, bool systemNames) {
+                                    NamesMap& names, bool systemNames, ItemRefs use) {
   if (item == nullptr) return CF_R_INVALID_ARGUMENTS;
   if (item->ref != nullptr) {
-    AddReferenceItem(kind, item->ref, refs, unresolved, names);
+    AddReferenceItem(kind, ItemRef(item, use), refs, unresolved, names);
     return CF_S_OK;
   }
   if (item->name == nullptr) return CF_R_INVALID_ARGUMENTS;
-  const CCfString name = PrepareName(CCfString::FromCFSTR(item->name), systemNames);
+  const CCfString name = PrepareName(ItemName(item, use), systemNames);
   const CCfREF ref = GetIdFromName(kind, name);
   refs.push_back(ref);
   AddToMaps(ref, name, unresolved, names);
@@ -144,7 +193,7 @@ CFRESULT CVantHelper::AddSingleItem(std::uint32_t kind, SREF item, RefList& refs
 // are collected and looked up afterwards in one request to the name service. An element
 // with neither is skipped.
 CFRESULT CVantHelper::AddArrayItems(std::uint32_t kind, CFSAFEARRAY* items, RefList& refs,
-                                    UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames) {
+                                    UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames, ItemRefs use) {
   std::uint32_t count = 0;
   CfSafeArrayGetElementCount(items, &count);
   void* data = nullptr;
@@ -158,10 +207,10 @@ CFRESULT CVantHelper::AddArrayItems(std::uint32_t kind, CFSAFEARRAY* items, RefL
     const SREF item = elements[i];
     if (item == nullptr) continue;
     if (item->ref != nullptr) {
-      refs.emplace_back(item->ref);
+      refs.push_back(ItemRef(item, use));
       result = CF_S_OK;
     } else if (item->name != nullptr) {
-      pending.push_back(PrepareName(CCfString::FromCFSTR(item->name), systemNames));
+      pending.push_back(PrepareName(ItemName(item, use), systemNames));
       result = CF_S_OK;
     }
   }
@@ -176,11 +225,11 @@ CFRESULT CVantHelper::AddArrayItems(std::uint32_t kind, CFSAFEARRAY* items, RefL
 // The names of refs[first...] in one request to the plug-in, element i of its answer the name
 // of reference i; a reference it gives no name for is recorded with an empty one. Without the
 // plug-in each reference is looked up (and its failure reported) on its own.
-void CVantHelper::NameReferences(std::uint32_t kind, const RefList& refs, std::size_t first,
+void CVantHelper::NameReferences(std::uint32_t kind, RefList& refs, std::size_t first,
                                  UnresolvedNamesMap& unresolved, NamesMap& names) {
   if (first == refs.size()) return;
   if (!ValidateSystemSource() || refs.size() - first == 1) {
-    for (std::size_t i = first; i < refs.size(); ++i) AddToMaps(refs[i], GetNameFromId(kind, refs[i]), unresolved, names);
+    for (std::size_t i = first; i < refs.size(); ++i) AddToMaps(refs[i], NameOf(kind, refs[i]), unresolved, names);
     return;
   }
   std::vector<CCfVariant> ids;
@@ -201,11 +250,11 @@ void CVantHelper::NameReferences(std::uint32_t kind, const RefList& refs, std::s
   }
 }
 
-void CVantHelper::AddReferenceItem(std::uint32_t kind, CFREF ref, RefList& refs, UnresolvedNamesMap& unresolved,
+void CVantHelper::AddReferenceItem(std::uint32_t kind, CCfREF ref, RefList& refs, UnresolvedNamesMap& unresolved,
                                    NamesMap& names) {
-  const CCfREF copy(ref);
-  refs.push_back(copy);
-  AddToMaps(copy, GetNameFromId(kind, copy), unresolved, names);
+  const CCfString name = NameOf(kind, ref);
+  AddToMaps(ref, name, unresolved, names);
+  refs.push_back(std::move(ref));
 }
 
 // Blocks until the name service has answered. Every pending name that the answer does not
@@ -233,9 +282,10 @@ void CVantHelper::LookUpPendingNames(const std::vector<CCfString>& pending, RefL
       if (first == asked.end() || name < pendingTexts[*first]) continue;
       CCfREF ref;
       CVantToolkit::HmiRef2CfRef(identifier, ref.Slot());
-      const CCfString text(name.toStdWString().c_str());
-      AddToMaps(ref, text, unresolved, names);
-      refs.push_back(ref);
+      // The answered name is the asked one, byte for byte: its text is taken from the
+      // asked name instead of being converted back from the answer.
+      AddToMaps(ref, pending[*first], unresolved, names);
+      refs.push_back(std::move(ref));
       for (auto it = first; it != asked.end() && !(name < pendingTexts[*it]); ++it) answered[*it] = true;
     }
   }

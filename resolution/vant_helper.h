@@ -52,6 +52,11 @@ class CVantHelper {
   // reference for each name that the answer did not give (recorded as unresolved).
   CFRESULT GetRefsFromSRefArray(std::uint32_t kind, const CFVARIANT* items, RefList& refs,
                                 UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames);
+  // The same for items that are the caller's own copy, which it does not read again: each
+  // reference and name is moved out of its SREF instead of copied (the SREF is left without
+  // them). The caller has checked them with IsSrefItems (which refuses items held by reference).
+  CFRESULT TakeRefsFromSRefArray(std::uint32_t kind, const CFVARIANT& ownItems, RefList& refs,
+                                 UnresolvedNamesMap& unresolved, NamesMap& names, bool systemNames);
 
   // Appends one UIntegerVar (the reference's first part) per system designation that names
   // a system. One that names none (a name not known, a null reference, a system id 0) adds
@@ -64,16 +69,29 @@ class CVantHelper {
 
   // Element 0 of the plug-in's answer for one input value, converted to targetType, or
   // an empty variant.
-  CCfVariant ResolveOne(ResolveOperation operation, std::uint32_t kind, CCfVariant input, CFVARTYPE targetType);
+  CCfVariant ResolveOne(ResolveOperation operation, std::uint32_t kind, CCfVariant& input, CFVARTYPE targetType);
+  // GetNameFromId for a reference the caller holds: the lookup borrows it (ref is the same
+  // reference again afterwards).
+  CCfString NameOf(std::uint32_t kind, CCfREF& ref);
   bool AcquireSystemSource() VCS_REQUIRES(lock_);
 
+  // Whether an item's reference is copied or moved out of the item.
+  enum class ItemRefs { kCopy, kTake };
+  static CCfREF ItemRef(SREF item, ItemRefs use);
+  static CCfString ItemName(SREF item, ItemRefs use);
+
+  CFRESULT AddItems(std::uint32_t kind, const CFVARIANT* items, RefList& refs, UnresolvedNamesMap& unresolved,
+                    NamesMap& names, bool systemNames, ItemRefs use);
+  // items: checked with IsSrefItems.
+  CFRESULT AddCheckedItems(std::uint32_t kind, const CFVARIANT& items, RefList& refs, UnresolvedNamesMap& unresolved,
+                           NamesMap& names, bool systemNames, ItemRefs use);
   CFRESULT AddSingleItem(std::uint32_t kind, SREF item, RefList& refs, UnresolvedNamesMap& unresolved,
-                         NamesMap& names, bool systemNames);
+                         NamesMap& names, bool systemNames, ItemRefs use);
   CFRESULT AddArrayItems(std::uint32_t kind, CFSAFEARRAY* items, RefList& refs, UnresolvedNamesMap& unresolved,
-                         NamesMap& names, bool systemNames);
-  void AddReferenceItem(std::uint32_t kind, CFREF ref, RefList& refs, UnresolvedNamesMap& unresolved,
+                         NamesMap& names, bool systemNames, ItemRefs use);
+  void AddReferenceItem(std::uint32_t kind, CCfREF ref, RefList& refs, UnresolvedNamesMap& unresolved,
                         NamesMap& names);
-  void NameReferences(std::uint32_t kind, const RefList& refs, std::size_t first, UnresolvedNamesMap& unresolved,
+  void NameReferences(std::uint32_t kind, RefList& refs, std::size_t first, UnresolvedNamesMap& unresolved,
                       NamesMap& names);
   void LookUpPendingNames(const std::vector<CCfString>& pending, RefList& refs, UnresolvedNamesMap& unresolved,
                           NamesMap& names);

@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""Prints the module / floor table from one run of vcs_bench (JSON with median aggregates)."""
+"""Prints the tables of one scripts/bench run: the goals with this run's figures beside those at
+the start, the paired A/B ratios on one core and on three, the notification storm, and the
+module / floor table of vcs_bench (JSON with median aggregates)."""
+import argparse
 import json
 import re
 import os
@@ -13,7 +16,7 @@ def load(path):
     for b in data["benchmarks"]:
         if b.get("aggregate_name", "median") != "median":
             continue
-        name = re.sub(r"/iterations:\d+|/repeats:\d+|/real_time", "", b.get("run_name", b["name"]))
+        name = re.sub(r"/iterations:\d+|/repeats:\d+|/real_time|/manual_time", "", b.get("run_name", b["name"]))
         medians[name] = b
     return data.get("context", {}), medians
 
@@ -101,8 +104,138 @@ def print_thread_shares(medians):
         print("\n".join(rows))
 
 
+# The figures when this work began (main at fface98), beside this run's and the goal.
+START = {
+    "owned_ref": "9 039", "owned_name": "11 369", "allocations": "31",
+    "inflight256": "1.36", "sequential": "1.3", "read_answer1000": "1.52", "storm": "not measured",
+}
+
+
+def load_paired(path):
+    if not path or not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return json.load(f)
+
+
+def paired_figure(run, name):
+    if run is None:
+        return None
+    return next((f for f in run["figures"] if f["name"] == name and not f.get("failed")), None)
+
+
+def spread(figure):
+    if figure is None:
+        return "not run"
+    return f"{figure['median']:.2f} ({figure['q1']:.2f} to {figure['q3']:.2f})"
+
+
+def read_number(path, pattern):
+    if not path or not os.path.exists(path):
+        return None
+    with open(path) as f:
+        m = re.search(pattern, f.read())
+    return float(m.group(1)) if m else None
+
+
+def verdict(value, goal):
+    if value is None:
+        return "not measured"
+    return "met" if value <= goal else "NOT met"
+
+
+def print_goals(args, one, three):
+    owned_ref = read_number(args.owned_ref, r"module-owned per request by ref: (\d+)")
+    owned_name = read_number(args.owned_name, r"module-owned per request by name: (\d+)")
+    allocations = read_number(args.allocations, r"  module: ([0-9.]+)")
+    rows = [
+        ("worker instructions per 1-item status by REF owned by the module (callgrind)", START["owned_ref"],
+         f"{owned_ref:.0f}" if owned_ref is not None else "not measured", "<= 4 500", verdict(owned_ref, 4500)),
+        ("same, by name", START["owned_name"], f"{owned_name:.0f}" if owned_name is not None else "not measured",
+         "<= 5 800", verdict(owned_name, 5800)),
+        ("allocations per 1-item status request, module", START["allocations"],
+         f"{allocations:.0f}" if allocations is not None else "not measured", "<= 16", verdict(allocations, 16)),
+    ]
+    for key, figure, goal in (("inflight256", "paired A/B on 1 core, 256 in flight by REF, module / floor", 1.15),
+                              ("sequential", "paired A/B on 1 core, sequential by REF, module / floor", 1.10),
+                              ("read_answer1000", "read answer of 1 000 rows with hand-over / floor (paired, 1 core)", 1.3)):
+        f = paired_figure(one, key)
+        rows.append((figure, START[key], spread(f), f"<= {goal:g}", verdict(f and f["median"], goal)))
+    for clients in (1, 10):
+        f = paired_figure(one, f"storm{clients}")
+        rows.append((f"notification storm, {clients} client{'s' if clients > 1 else ''}, until the last notification"
+                     " / floor (paired, 1 core)", START["storm"], spread(f), "<= 1.2", verdict(f and f["median"], 1.2)))
+    print("| goal | at the start | this run | goal | |")
+    print("|---|---|---|---|---|")
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
+
+
+def print_paired(one, three):
+    runs = [(r, label) for r, label in ((one, "1 core"), (three, "3 cores")) if r is not None]
+    if not runs:
+        return
+    print()
+    print(f"Paired A/B: module and floor bursts back to back in random order, median ratio (middle half); "
+          f"{runs[0][0]['pairs']} pairs each")
+    print()
+    print("| figure | " + " | ".join(f"{label} (CPU {r['cores']})" for r, label in runs) + " | floor's own period |")
+    print("|---|" + "---|" * len(runs) + "---|")
+    units = {"sequential": ("request", 1e6, "us"), "sequential_by_name": ("request", 1e6, "us"),
+             "inflight256": ("request", 1e6, "us"), "read_answer1000": ("row", 1e9, "ns"),
+             "storm1": ("storm", 1e3, "ms"), "storm10": ("storm", 1e3, "ms")}
+    names = {"sequential": "sequential, 1 item by REF (4-hop floor)",
+             "sequential_by_name": "sequential, 1 item by name (6-hop floor)",
+             "inflight256": "256 in flight by REF (4-hop floor)",
+             "read_answer1000": "read answer of 1 000 rows with hand-over",
+             "storm1": "storm, 1 client: until the last notification",
+             "storm10": "storm, 10 clients: until the last notification"}
+    for key, title in names.items():
+        cells, periods = [], []
+        for r, label in runs:
+            f = paired_figure(r, key)
+            cells.append(spread(f))
+            if f is not None:
+                unit, scale, text = units[key]
+                periods.append(f"{label}: {f['floor_median'] * scale:.2f} {text} per {unit}")
+        print(f"| {title} | " + " | ".join(cells) + f" | {'; '.join(periods)} |")
+    print()
+    print("| notification storm (10 000 items, 1 000 change and back) | " +
+          " | ".join(f"{label}" for _, label in runs) + " |")
+    print("|---|" + "---|" * len(runs))
+    for clients in (1, 10):
+        fs = [paired_figure(r, f"storm{clients}") for r, _ in runs]
+        if any(f is None for f in fs):
+            continue
+        def cells(fmt):
+            return " | ".join(fmt(f) for f in fs)
+        print(f"| {clients} client(s): changes made in, module's / floor's side | " + cells(lambda f: f"{f['change_seconds'] * 1e3:.2f} / {f['floor_change_seconds'] * 1e3:.2f} ms") + " |")
+        print(f"| {clients} client(s): until the last notification, module, earliest / latest client | " +
+              cells(lambda f: f"{f['module_first_client_seconds'] * 1e3:.2f} / {f['module_median'] * 1e3:.2f} ms") + " |")
+        print(f"| {clients} client(s): CPU per notified row, module / floor | " +
+              cells(lambda f: f"{f['module_cpu_ns_per_row'] / 1e3:.2f} / {f['floor_cpu_ns_per_row'] / 1e3:.2f} us") + " |")
+        print(f"| {clients} client(s): rows expected / received, both sides (lost or coalesced) | " +
+              cells(lambda f: f"{f['expected_rows']} / {f['received_rows']} ({f['expected_rows'] - f['received_rows']})") + " |")
+        print(f"| {clients} client(s): heap per subscribed item, module / floor | " +
+              cells(lambda f: f"{f['module_bytes_per_item']:.0f} / {f['floor_bytes_per_item']:.0f} bytes") + " |")
+
+
 def main():
-    context, medians = load(sys.argv[1])
+    parser = argparse.ArgumentParser()
+    parser.add_argument("bench_json")
+    parser.add_argument("--paired-one")
+    parser.add_argument("--paired-three")
+    parser.add_argument("--owned-ref")
+    parser.add_argument("--owned-name")
+    parser.add_argument("--allocations")
+    args = parser.parse_args()
+    one, three = load_paired(args.paired_one), load_paired(args.paired_three)
+    print_goals(args, one, three)
+    print_paired(one, three)
+    print()
+    if not os.path.exists(args.bench_json):
+        return
+    context, medians = load(args.bench_json)
     reps = max((b.get("repetitions", 1) for b in medians.values()), default="?")
     print(f"nproc {os.cpu_count()}, load average {os.getloadavg()[0]:.1f} ({context.get('num_cpus', '?')} CPUs seen by the run), "
           f"medians of {reps} repetitions, random interleaving")

@@ -17,6 +17,7 @@
 #include "host/hmi_interfaces.h"
 #include "commands/subscription_life.h"
 #include "module/atomic_ref_count.h"
+#include "module/live_objects.h"
 #include "values/cf_ptr.h"
 
 namespace HmiGfx {
@@ -59,6 +60,7 @@ class CConnectionSubscriptionControl final : public IConnectionSourceSubscriptio
                        TargetOperation operation);
 
   CCfAtomicRefCount count_;
+  CLiveObject<LiveKind::kHandle> live_;
   const CCfPtr<CSubscriptionLife> life_;  // set at construction, never changed
 };
 

@@ -8,6 +8,7 @@
 
 #include "host/cf_thread.h"
 #include "module/atomic_ref_count.h"
+#include "module/live_objects.h"
 #include "threading/entity.h"
 #include "values/cf_string.h"
 
@@ -38,6 +39,7 @@ class CThreadCommand : public ICommand, public IEntity {
 
  private:
   HmiGfx::CCfAtomicRefCount count_;
+  HmiGfx::CLiveObject<HmiGfx::LiveKind::kCommand> live_;
 };
 
 }  // namespace HmiShd

@@ -10,10 +10,13 @@
 namespace CfInternal {
 
 CCfArrayInterfaceImpl<ICfArrayVariant>::CCfArrayInterfaceImpl(const std::vector<HmiGfx::CCfVariant>& values)
-    : values_(values) {}
+    : values_(values), size_(static_cast<std::uint32_t>(values_.size())) {}
 
 CCfArrayInterfaceImpl<ICfArrayVariant>::CCfArrayInterfaceImpl(std::vector<HmiGfx::CCfVariant>&& values)
-    : values_(std::move(values)) {}
+    : values_(std::move(values)), size_(static_cast<std::uint32_t>(values_.size())) {}
+
+CCfArrayInterfaceImpl<ICfArrayVariant>::CCfArrayInterfaceImpl(HmiGfx::CCfVariant&& value)
+    : single_(std::move(value)), size_(1) {}
 
 // The values clear themselves as the vector goes.
 CCfArrayInterfaceImpl<ICfArrayVariant>::~CCfArrayInterfaceImpl() = default;
@@ -34,7 +37,7 @@ CFRESULT CCfArrayInterfaceImpl<ICfArrayVariant>::QueryInterface(const CFUUID& in
 
 CFRESULT CCfArrayInterfaceImpl<ICfArrayVariant>::GetCount(std::uint32_t* count) {
   if (count == nullptr) return CF_R_INVALID_ARGUMENTS;
-  *count = static_cast<std::uint32_t>(values_.size());
+  *count = size_;
   return CF_S_OK;
 }
 
@@ -43,7 +46,7 @@ CFRESULT CCfArrayInterfaceImpl<ICfArrayVariant>::GetAt(std::uint32_t index, CFVA
   if (value == nullptr || !IsIndex(index)) return CF_R_INVALID_ARGUMENTS;
   CFVARIANT copy;
   CfVariantInit(&copy);
-  CfVariantCopy(&copy, &values_[index].Get());
+  CfVariantCopy(&copy, &At(index).Get());
   *value = copy;
   return CF_S_OK;
 }
@@ -54,11 +57,19 @@ CCfArrayInterfaceImplVariant::CCfArrayInterfaceImplVariant(const std::vector<Hmi
 CCfArrayInterfaceImplVariant::CCfArrayInterfaceImplVariant(std::vector<HmiGfx::CCfVariant>&& values)
     : CCfArrayInterfaceImpl<ICfArrayVariant>(std::move(values)) {}
 
+CCfArrayInterfaceImplVariant::CCfArrayInterfaceImplVariant(HmiGfx::CCfVariant&& value)
+    : CCfArrayInterfaceImpl<ICfArrayVariant>(std::move(value)) {}
+
 CCfArrayInterfaceImplVariant::~CCfArrayInterfaceImplVariant() = default;
+
+HmiGfx::CCfVariant CCfArrayInterfaceImplVariant::TakeLast(std::uint32_t index) {
+  if (!IsIndex(index)) return HmiGfx::CCfVariant();
+  return std::move(At(index));
+}
 
 CFRESULT CCfArrayInterfaceImplVariant::GetAtPtr(std::uint32_t index, const CFVARIANT** value) {
   if (value == nullptr || !IsIndex(index)) return CF_R_INVALID_ARGUMENTS;
-  *value = &values_[index].Get();
+  *value = &At(index).Get();
   return CF_S_OK;
 }
 
@@ -69,11 +80,15 @@ namespace HmiGfx {
 namespace {
 
 template <class TValues>
-void MakeArrayVariant(TValues&& values, ICfArrayVariant** out) {
-  if (out == nullptr) return;
+CfInternal::CCfArrayInterfaceImplVariant* MakeArrayVariant(TValues&& values) {
   auto* made = NewObject<CfInternal::CCfArrayInterfaceImplVariant>(std::forward<TValues>(values));
-  *out = made;
   if (made != nullptr) made->AddRef();
+  return made;
+}
+
+template <class TValues>
+void MakeArrayVariant(TValues&& values, ICfArrayVariant** out) {
+  if (out != nullptr) *out = MakeArrayVariant(std::forward<TValues>(values));
 }
 
 }  // namespace
@@ -82,6 +97,10 @@ void CreateArrayVariant(const std::vector<CCfVariant>& values, ICfArrayVariant**
 
 void CreateArrayVariant(std::vector<CCfVariant>&& values, ICfArrayVariant** out) {
   MakeArrayVariant(std::move(values), out);
+}
+
+CfInternal::CCfArrayInterfaceImplVariant* CreateArrayVariantOf(CCfVariant&& value) {
+  return MakeArrayVariant(std::move(value));
 }
 
 }  // namespace HmiGfx

@@ -30,11 +30,18 @@ class CCfArrayInterfaceImpl<ICfArrayVariant> : public ICfArrayVariant {
  protected:
   explicit CCfArrayInterfaceImpl(const std::vector<HmiGfx::CCfVariant>& values);
   explicit CCfArrayInterfaceImpl(std::vector<HmiGfx::CCfVariant>&& values);
+  // One value, kept in the object itself (a lookup of one name or reference).
+  explicit CCfArrayInterfaceImpl(HmiGfx::CCfVariant&& value);
   virtual ~CCfArrayInterfaceImpl();
 
-  bool IsIndex(std::uint32_t index) const { return index < values_.size(); }
+  bool IsIndex(std::uint32_t index) const { return index < size_; }
+  const HmiGfx::CCfVariant& At(std::uint32_t index) const { return values_.empty() ? single_ : values_[index]; }
+  HmiGfx::CCfVariant& At(std::uint32_t index) { return values_.empty() ? single_ : values_[index]; }
 
+ private:
+  HmiGfx::CCfVariant single_;              // the one value when values_ is empty
   std::vector<HmiGfx::CCfVariant> values_;
+  std::uint32_t size_;
   HmiGfx::CCfAtomicRefCount count_;
 };
 
@@ -42,7 +49,11 @@ class CCfArrayInterfaceImplVariant : public CCfArrayInterfaceImpl<ICfArrayVarian
  public:
   explicit CCfArrayInterfaceImplVariant(const std::vector<HmiGfx::CCfVariant>& values);
   explicit CCfArrayInterfaceImplVariant(std::vector<HmiGfx::CCfVariant>&& values);
+  explicit CCfArrayInterfaceImplVariant(HmiGfx::CCfVariant&& value);
   CFRESULT GetAtPtr(std::uint32_t index, const CFVARIANT** value) override;
+  // Moves the value at index out, leaving it empty. Only for the holder of the last
+  // reference: nobody else can read the values any more.
+  HmiGfx::CCfVariant TakeLast(std::uint32_t index);
 
  protected:
   ~CCfArrayInterfaceImplVariant() override;
@@ -57,5 +68,8 @@ namespace HmiGfx {
 void CreateArrayVariant(const std::vector<CCfVariant>& values, ICfArrayVariant** out);
 // As above, taking the values over instead of copying them; values is left empty.
 void CreateArrayVariant(std::vector<CCfVariant>&& values, ICfArrayVariant** out);
+// An array of the one value, taken over; value is left empty. Null when it cannot be made
+// (value then keeps its content); otherwise the caller holds one reference.
+CfInternal::CCfArrayInterfaceImplVariant* CreateArrayVariantOf(CCfVariant&& value);
 
 }  // namespace HmiGfx

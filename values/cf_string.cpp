@@ -35,6 +35,8 @@ CCfString CCfString::TakeFrom(CCfVariant&& value) {
   return CCfString(StringDataBlock::Adopt(value.Detach().bstrVal));
 }
 
+CCfString CCfString::Adopt(CFSTR text) { return CCfString(text == nullptr ? nullptr : StringDataBlock::Adopt(text)); }
+
 CCfString::CCfString(const CCfString& other) : block_(other.block_) { StringDataBlock::AddRef(block_); }
 
 CCfString::CCfString(CCfString&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
@@ -90,7 +92,21 @@ bool CCfString::operator<(const CCfString& other) const {
   return result < 0;
 }
 
-// Straight from the string the framework holds, without a wide copy first.
-std::string CCfString::ToUtf8() const { return Utf8FromCFSTR(GetCFSTR()); }
+// Straight from the string the framework holds, without a wide copy first. Names are short:
+// one call into a buffer on the stack mostly does, where asking for the size first would
+// have the framework encode the text twice. A longer text goes the two-call way.
+std::string CCfString::ToUtf8() const {
+  const CFSTR text = GetCFSTR();
+  if (text == nullptr) return {};
+  char buffer[256];
+  std::int32_t size = static_cast<std::int32_t>(sizeof buffer);
+  if (CF_SUCCEEDED(CfCreateUTF8fromCFSTR(text, 0xFFFFFFFFu, buffer, &size))) {
+    buffer[sizeof buffer - 1] = '\0';
+    return std::string(buffer);
+  }
+  // A failure that asks for no more room is a text that cannot be encoded.
+  if (size <= static_cast<std::int32_t>(sizeof buffer)) return {};
+  return Utf8FromCFSTR(text);
+}
 
 }  // namespace HmiGfx

@@ -27,6 +27,8 @@ class CCfString {
   // As from the variant's value, but a type-50 variant's string is taken over without a copy;
   // the variant is left empty.
   static CCfString TakeFrom(CCfVariant&& value);
+  // Takes over a framework string the caller owns (null: an empty wrapper).
+  static CCfString Adopt(CFSTR text);
 
   CCfString(const CCfString& other);
   CCfString(CCfString&& other) noexcept;

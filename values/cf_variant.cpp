@@ -98,8 +98,10 @@ void CCfVariant::CopyFrom(const CFVARIANT& source) {
   if (CF_FAILED(CfVariantCopy(&value_, &source))) Clear();
 }
 
+// A variant that holds nothing has nothing to clear (a reply's variants are fresh when their
+// arrays are attached): the framework would only answer success.
 CFRESULT CCfVariant::AttachArray(CCfSafeArray& array) {
-  const CFRESULT cleared = CfVariantClear(&value_);
+  const CFRESULT cleared = value_.vt == CF_VT_EMPTY ? CF_S_OK : CfVariantClear(&value_);
   if (CF_FAILED(cleared) || array.IsEmpty()) return cleared;
   CFVARTYPE elementType = 0;
   CfSafeArrayGetVartype(array.Get(), &elementType);

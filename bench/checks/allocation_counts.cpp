@@ -113,6 +113,10 @@ int main(int argc, char** argv) {
     const double module = Of(layers, kModule) / kRequests;
     std::printf("  module: %.2f (limit %g)\n", module, statusLimit);
     if (module > statusLimit) ++failures;
+    if (module == 0) {
+      std::printf("  cannot measure: no allocation of the module was counted\n");
+      ++failures;
+    }
     const double runtime = Of(layers, "sim_runtime") / kRequests;
     std::printf("  simulated runtime: %.2f (limit %g)\n", runtime, runtimeLimit);
     if (runtime > runtimeLimit) ++failures;

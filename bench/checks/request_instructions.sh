@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Instructions of a 1-item status request by REF, counted by callgrind per thread: on the
-# worker (the thread that runs the status command) and on the simulated runtime's pool threads,
-# divided by the number of requests. Usage: request_instructions.sh DRIVER WORKDIR [WORKER_LIMIT [name]]
-# ("name" names the item instead of giving its REF).
+# Instructions of a 1-item status request, counted by callgrind per thread and divided by the
+# number of requests: what the module owns on its worker (owned_instructions.py says what counts),
+# all the worker's instructions, and those of the simulated runtime's pool threads.
+# Usage: request_instructions.sh DRIVER WORKDIR [OWNED_LIMIT [ref|name]]  ("name" names the item
+# instead of giving its REF). Fails when the module-owned figure is above OWNED_LIMIT (0: none)
+# and when it cannot be measured (no worker thread found, no module code on it).
 set -euo pipefail
 driver="$1"
 work="$2"
@@ -24,9 +26,7 @@ for file in "${work}"/callgrind.request.*; do
     runtime=$(( runtime + total ))
   fi
 done
-perWorker=$(( worker / requests ))
-printf 'per request by %s: worker %d instructions, runtime pool threads %d\n' "${naming}" "${perWorker}" $(( runtime / requests ))
-if [ "${limit}" -gt 0 ] && [ "${perWorker}" -gt "${limit}" ]; then
-  echo "the worker's instructions per request are above the limit of ${limit}"
-  exit 1
-fi
+printf 'per request by %s: worker %d instructions in all, runtime pool threads %d\n' "${naming}" \
+  $(( worker / requests )) $(( runtime / requests ))
+exec python3 "$(dirname "$0")/owned_instructions.py" "${requests}" "${limit}" --naming "${naming}" \
+  --top "${VCS_OWNED_TOP:-0}" "${work}"/callgrind.request.*

@@ -15,32 +15,33 @@ constexpr std::uint32_t kCodes[] = {sim::kCodeInvalidArgument, sim::kCodeNotRunn
 
 }  // namespace
 
-void InjectRandomFault(FuzzedDataProvider& data, const HeldBack& held) {
+void InjectRandomFault(FuzzedDataProvider& data, const HeldBack& held, bool refusedEnds) {
   using Kind = sim::Fault::Kind;
   const auto operation =
       static_cast<sim::Operation>(data.ConsumeIntegralInRange<int>(0, static_cast<int>(sim::Operation::SubscriptionEnd)));
   sim::Fault fault;
   fault.kind = data.PickValueInArray({Kind::kInterfaceMissing, Kind::kInterfaceNull, Kind::kRefuse, Kind::kFailResult,
                                       Kind::kNullList, Kind::kNeverAnswer, Kind::kLate, Kind::kParts,
-                                      Kind::kPartsFromThreads});
+                                      Kind::kPartsFromThreads, Kind::kAnnounceMore, Kind::kAnnounceFewer});
   if (fault.kind == Kind::kNeverAnswer && held.neverAnswer) fault.kind = Kind::kFailResult;
   fault.code = data.ConsumeBool() ? data.PickValueInArray(kCodes) : data.ConsumeIntegral<std::uint32_t>();
   if (fault.kind == Kind::kRefuse && held.refuseWithoutBit31) fault.code |= 0x80000000u;
   fault.parts = data.ConsumeIntegralInRange<std::uint32_t>(1, 5);
+  // Mostly the claims that wrap (every list 0xFFFFFFFF entries, or none), else any difference.
+  fault.announce = data.ConsumeBool() ? 0xFFFFFFFFu : data.ConsumeIntegral<std::uint32_t>();
   fault.delay = std::chrono::milliseconds(data.ConsumeIntegralInRange(0, 20));
   fault.sticky = data.ConsumeIntegralInRange(0, 3) == 0;
   const bool nameQuery = operation == sim::Operation::GetNameInterface || operation == sim::Operation::ReadObjects;
   if (nameQuery && held.nameQueryFailures) fault.kind = Kind::kLate;
-  if (operation == sim::Operation::SubscriptionEnd &&
+  if (!refusedEnds && operation == sim::Operation::SubscriptionEnd &&
       (fault.kind == Kind::kRefuse || fault.kind == Kind::kFailResult)) {
-    // A runtime that refuses to end a subscription keeps it whatever the module does (the
-    // handle's release is its last chance): the fault sweep checks that case on its own.
     fault.kind = Kind::kLate;
   }
   sim::SimRuntime::Instance().InjectFault(operation, fault);
   if (Verbose()) {
     Log(std::string("fault ") + sim::OperationName(operation) + " " + sim::FaultKindName(fault.kind) + " code " +
-        std::to_string(fault.code) + " parts " + std::to_string(fault.parts) + " delay " +
+        std::to_string(fault.code) + " parts " + std::to_string(fault.parts) + " announce " +
+        std::to_string(fault.announce) + " delay " +
         std::to_string(fault.delay.count()) + (fault.sticky ? " sticky" : ""));
   }
 }

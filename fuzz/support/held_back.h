@@ -1,6 +1,6 @@
-// What the reliability checks hold back because the module does not survive it yet. Each
-// entry names the behaviour; set VCS_RELIABILITY_ALL=1 to run everything anyway (to see
-// whether a fix has landed). Remove an entry once the module handles it.
+// What the reliability checks (fuzz targets, soak) hold back because the module does not
+// survive it yet. Each entry names the behaviour; remove it once the module handles it. The
+// list is the code itself: holding something back is a change that a review sees.
 #pragma once
 
 namespace fuzz_support {
@@ -14,7 +14,7 @@ struct HeldBack {
   bool nameQueryFailures;    // a failing name query of the name-filtered read must complete it once
 };
 
-// The current list, or nothing held back when VCS_RELIABILITY_ALL=1.
+// The current list (today: nothing held back).
 HeldBack CurrentlyHeldBack();
 
 }  // namespace fuzz_support

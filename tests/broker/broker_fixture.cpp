@@ -1,6 +1,7 @@
 #include "tests/broker/broker_fixture.h"
 
 #include "module/background_work.h"
+#include "tests/support/module_objects.h"
 #include "platform/framework_core/framework_core_control.h"
 
 namespace HmiGfx::Testing {
@@ -42,6 +43,7 @@ void BrokerFixture::TearDown() {
   EXPECT_EQ(cf_core_standin::LiveThreadObjects(), 0u) << "the broker's thread object is still alive";
   EXPECT_TRUE(Sim().WaitIdle());
   EXPECT_TRUE(client_->WaitForReferences(1)) << "the module still holds the client: " << client_->References();
+  sim_test::ExpectModuleObjectsReleased();
   EXPECT_EQ(client_->Release(), 0u);
   EXPECT_EQ(client::RecordingClient::Live(), 0);
   EXPECT_EQ(client::FrameworkValues::Now(), before_) << "framework values left alive";

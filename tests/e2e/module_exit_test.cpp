@@ -15,6 +15,7 @@
 #include "tests/e2e/plugin_module.h"
 #include "tests/e2e/recording_client.h"
 #include "tests/e2e/status_probe.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/process_threads.h"
 #include "tests/support/sim_runtime_fixture.h"
 
@@ -47,18 +48,18 @@ TEST_F(ModuleExitTest, ExitWaitsForAWorkerThatReleasedItsOwnBroker) {
     // The client lets its last component go from inside its first call, on the module's worker.
     StatusProbe client;
     std::atomic<std::uint32_t> released{99};
-    client.action_ = [&released, source](std::uint32_t call) {
-      if (call == 1) released = source->Release();
+    sim_test::Signal posted;
+    client.action_ = [&released, &posted, source](std::uint32_t call) {
+      if (call != 1) return;
+      EXPECT_TRUE(posted.Wait());  // so that this release is the last one
+      released = source->Release();
     };
     source->AddRef();  // the test's own while it posts
-    Inject(sim::Operation::ReadStatus, sim_test::Late(20ms));
     const Variant items = RefItems({sim_test::IdOf(kPlant1Plc1).parts()});
     for (int i = 0; i < 3; ++i) ASSERT_EQ(source->GetConnectionStatus(items.Get(), &client), 0u);
     EXPECT_EQ(source->Release(), 1u);
-    for (auto deadline = std::chrono::steady_clock::now() + 5s; client.Calls() == 0;) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-      std::this_thread::sleep_for(1ms);
-    }
+    posted.Set();
+    ASSERT_TRUE(sim_test::WaitUntil([&] { return released.load() != 99; }));
     EXPECT_EQ(module.Exit(), 0u);
     EXPECT_EQ(released.load(), 0u) << "the callback held the last reference";
     EXPECT_EQ(client.Calls(), 3u) << "the requests behind it were completed before the exit returned";
@@ -72,9 +73,11 @@ TEST_F(ModuleExitTest, ExitWaitsForAWorkerThatReleasedItsOwnBroker) {
 TEST_F(ModuleExitTest, LoadUseExitUnloadRunsClean) {
   RecordingClient* client = RecordingClient::Create();
   std::atomic<bool> stop{false};
+  std::atomic<std::uint32_t> rounds{0};
   std::thread flapper([&] {
     for (std::uint32_t round = 0; !stop.load(); ++round) {
       Sim().SetStatus(kPlant1Plc1, round % 2 ? sim::kStatusConnected : sim::kStatusDisturbed);
+      rounds.store(round + 1);
       std::this_thread::sleep_for(300us);
     }
   });
@@ -104,12 +107,15 @@ TEST_F(ModuleExitTest, LoadUseExitUnloadRunsClean) {
     EXPECT_EQ(cf_core_standin::LiveThreadObjects(), 0u);
     EXPECT_EQ(client->References(), 1u) << "the module still holds the client after its exit";
     const std::size_t calls = client->Calls().size();
-    std::this_thread::sleep_for(5ms);
+    const std::uint32_t changes = rounds.load();
+    ASSERT_TRUE(sim_test::WaitUntil([&] { return rounds.load() >= changes + 10; }));
+    ASSERT_TRUE(Sim().WaitIdle());
     EXPECT_EQ(client->Calls().size(), calls) << "the client was called after the module's exit";
     for (HmiGfx::IConnectionSourceSubscription* handle : handles) EXPECT_EQ(handle->Release(), 0u);
     client->Clear();
   }  // unloaded here, with the runtime still delivering status changes
-  std::this_thread::sleep_for(5ms);
+  const std::uint32_t changes = rounds.load();
+  EXPECT_TRUE(sim_test::WaitUntil([&] { return rounds.load() >= changes + 10; }));
   stop.store(true);
   flapper.join();
   EXPECT_EQ(client->Release(), 0u);

@@ -94,5 +94,44 @@ TEST_F(RuntimeCountsTest, ReadAndStatusAnswerTheRowsDeliveredWhateverTheCountsCl
   }
 }
 
+// The first values of a subscription come in collections that claim other counts: the
+// notification still has one row per value delivered, in order, and no failure.
+TEST_F(RuntimeCountsTest, ANotificationHasTheValuesDeliveredWhateverTheCountsClaim) {
+  using Kind = sim::Fault::Kind;
+  struct Case {
+    const char* name;
+    Kind kind;
+    std::uint32_t parts;
+  };
+  const Case cases[] = {
+      {"one collection claiming 0xFFFFFFFF", Kind::kAnnounceMore, 1},
+      {"two collections each claiming 0xFFFFFFFF", Kind::kAnnounceMore, 2},
+      {"one collection claiming none", Kind::kAnnounceFewer, 1},
+  };
+  HmiGfx::IConnectionSource* source = NewSource();
+  const Variant items = ByName({kPlant1Plc1, kPlant2Scanner});
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    sim::Fault fault;
+    fault.kind = testCase.kind;
+    fault.parts = testCase.parts;
+    Sim().InjectFault(Operation::SubscribeTags, fault);
+    const std::size_t before = client_->Calls().size();
+    HmiGfx::IConnectionSourceSubscription* handle = nullptr;
+    ASSERT_EQ(source->Subscribe(items.Get(), client_->Notification(), &handle), 0u);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(Sim().WaitIdle());
+    const std::vector<Completion> calls = client_->Calls();
+    std::vector<RefParts> rows;
+    for (std::size_t i = before; i < calls.size(); ++i) {
+      EXPECT_EQ(calls[i].At(0).vt, CF_VT_INT32) << "a notification, not a failure report";
+      for (const RefParts& row : SrefRefs(calls[i].At(1))) rows.push_back(row);
+    }
+    EXPECT_EQ(rows, PartsOf({kPlant1Plc1, kPlant2Scanner}));
+    EXPECT_EQ(handle->Unsubscribe(), 0u);
+    handle->Release();
+  }
+}
+
 }  // namespace
 }  // namespace client

@@ -17,6 +17,7 @@
 #include "commands/connection_status_command.h"
 #include "commands/connection_status_notification_impl.h"
 #include "commands/connection_status_subscribe_command.h"
+#include "commands/subscription_life.h"
 #include "replies/connection_command_reply.h"
 #include "replies/connection_read_reply.h"
 #include "replies/connection_write_reply.h"
@@ -99,6 +100,7 @@ TEST_F(AllocationFailureTest, EachObjectThatCannotBeMadeEndsItsRequestOnce) {
       {"name query reply", typeid(CNameIdReply), Find, CF_S_OK, CF_R_OUT_OF_MEMORY},
       {"notification sink", typeid(CConnectionStatusNotificationImpl), Subscribe, CF_S_OK, CF_R_OUT_OF_MEMORY},
       {"subscription handle", typeid(CConnectionSubscriptionControl), Subscribe, CF_R_OUT_OF_MEMORY, std::nullopt},
+      {"subscription life", typeid(CSubscriptionLife), Subscribe, CF_R_OUT_OF_MEMORY, std::nullopt},
       {"callback hand-over", typeid(HmiShd::CThreadCommandLambda), Status, CF_S_OK, CF_R_OUT_OF_MEMORY},
   };
   IConnectionSource* source = NewSource();

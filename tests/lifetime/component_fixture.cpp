@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "module/background_work.h"
+#include "tests/support/module_objects.h"
 #include "module/connection_source_module.h"
 #include "module/process_objects.h"
 #include "platform/framework_core/framework_core_control.h"
@@ -24,6 +25,7 @@ void ComponentFixture::TearDown() {
   EXPECT_EQ(cf_core_standin::LiveThreadObjects(), 0u) << "a broker outlived its last component";
   EXPECT_TRUE(Sim().WaitIdle());
   EXPECT_TRUE(client_->WaitForReferences(1)) << "the module still holds the client: " << client_->References();
+  sim_test::ExpectModuleObjectsReleased();
   EXPECT_EQ(client_->Release(), 0u);
   EXPECT_EQ(client::RecordingClient::Live(), 0);
   SimRuntimeFixture::TearDown();

@@ -131,10 +131,7 @@ bool Played(sim::Operation faulted, sim::Fault::Kind kind) {
   return false;
 }
 
-// The held-back list counts only while VCS_RELIABILITY_ALL is not 1.
 const HeldBackCase* HeldBack(const std::string& name) {
-  const char* all = std::getenv("VCS_RELIABILITY_ALL");
-  if (all != nullptr && std::string(all) == "1") return nullptr;
   for (const HeldBackCase& held : HeldBackCases()) {
     if (name == held.name) return &held;
   }
@@ -263,13 +260,12 @@ class FaultSweepTest : public sim_test::SimRuntimeFixture {
     // A handle operation's notifications are the ones its call brings about: all of them.
     if (operation.onHandle) return SameCalls(outcome.calls, clean.calls);
     if (operation.callback == Callback::kNotification) {
-      // Notifications carry current values: it is enough that they come, without a failure.
-      bool any = false;
+      // Notifications carry current values, in as many deliveries as the runtime makes: they
+      // must come without a failure, with a row for every connection of the clean run.
       for (const Call& call : outcome.calls) {
         if (IsFailureReport(call)) return false;
-        any = true;
       }
-      return any;
+      return !outcome.calls.empty() && Rows(outcome) == Rows(clean);
     }
     if (outcome.calls.size() != clean.calls.size()) return false;
     for (std::size_t i = 0; i < outcome.calls.size(); ++i) {
@@ -328,6 +324,12 @@ class FaultSweepTest : public sim_test::SimRuntimeFixture {
     for (std::uint32_t code : before) failedBefore += CF_FAILED(code) ? 1 : 0;
     for (std::uint32_t code : now) failedNow += CF_FAILED(code) ? 1 : 0;
     return failedNow > failedBefore;
+  }
+
+  static std::vector<std::array<std::uint32_t, 6>> Rows(const Outcome& outcome) {
+    std::vector<std::array<std::uint32_t, 6>> rows;
+    for (const Call& call : outcome.calls) rows.insert(rows.end(), call.connections.begin(), call.connections.end());
+    return rows;
   }
 
   static std::size_t Successes(const Call& call) {

@@ -1,7 +1,9 @@
 // The bounded soak: several client threads for a fixed time (VCS_SOAK_SECONDS, 5 s when
 // unset) on components of their own and one they share, mixing well-formed and malformed
 // requests, subscriptions that come and go, handles dropped without Unsubscribe and
-// components released and made again, while another thread arms random runtime faults. The
+// components released and made again, handles and last components released from inside
+// callbacks (on runtime threads and on the worker), while another thread arms random runtime
+// faults. The
 // seed (VCS_SOAK_SEED, else the clock) is printed, so that a run can be repeated. It prints
 // "R requests, A accepted, C completions, L lost, D duplicate, max latency M, live objects at
 // end N, seed S" and fails on any lost or duplicate completion or anything left alive.
@@ -12,6 +14,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <mutex>
 #include <random>
 #include <string>
@@ -28,6 +32,7 @@
 #include "tests/e2e/client_values.h"
 #include "tests/e2e/plugin_module.h"
 #include "tests/e2e/recording_client.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/sim_runtime_fixture.h"
 
 namespace reliability {
@@ -38,6 +43,8 @@ using namespace std::chrono_literals;
 constexpr int kClientThreads = 4;
 constexpr int kActionsBetweenSettles = 40;
 constexpr auto kSettleLimit = 10s;
+// How long the client that releases from inside callbacks runs alone after the others.
+constexpr auto kAloneAtTheEnd = 1s;
 
 std::uint64_t NumberFromEnvironment(const char* name, std::uint64_t fallback) {
   const char* text = std::getenv(name);
@@ -110,6 +117,117 @@ void RunClient(client::PluginModule& plugin, HmiGfx::IConnectionSource& shared, 
   totals = ledger.Totals();
 }
 
+// A callback object of both kinds whose next call runs an action once, on whichever thread
+// the module calls it: a status completion on the worker, a notification on a runtime thread.
+class ReleasingCallback final : public HmiGfx::IConnectionStatusReadReply, public HmiGfx::IConnectionSourceNotification {
+ public:
+  std::uint32_t AddRef() override { return ++references_; }
+  std::uint32_t Release() override { return --references_; }  // lives in the soak's round
+  CFRESULT QueryInterface(const CFUUID& /*interfaceId*/, void** out) override {
+    *out = nullptr;
+    return CF_R_NO_INTERFACE;
+  }
+  CFRESULT OnConnectionStatusReadComplete(CFVARIANT, CFVARIANT, CFVARIANT, CFVARIANT, CFVARIANT) override {
+    ++completions_;
+    Act(true);
+    return CF_S_OK;
+  }
+  CFRESULT OnDataChanged(CFVARIANT, CFVARIANT, CFVARIANT, CFVARIANT, CFVARIANT) override {
+    Act(false);
+    return CF_S_OK;
+  }
+
+  // The action runs inside the next call that finds it armed, told whether that call is a
+  // status completion (on the worker) or a notification; it returns false to stay armed.
+  void Arm(std::function<bool(bool completion)> action) {
+    std::lock_guard lock(mutex_);
+    action_ = std::move(action);
+  }
+  bool Acted() const { return acted_.load(); }
+  std::uint32_t Completions() const { return completions_.load(); }
+  std::uint32_t References() const { return references_.load(); }
+
+ private:
+  void Act(bool completion) {
+    std::function<bool(bool)> action;
+    {
+      std::lock_guard lock(mutex_);
+      action = std::exchange(action_, nullptr);
+    }
+    if (!action) return;
+    if (action(completion)) {
+      acted_.store(true);
+    } else {
+      Arm(std::move(action));
+    }
+  }
+
+  std::atomic<std::uint32_t> references_{1};
+  std::atomic<std::uint32_t> completions_{0};
+  std::atomic<bool> acted_{false};
+  std::mutex mutex_;
+  std::function<bool(bool)> action_;  // guarded by mutex_
+};
+
+struct CallbackReleases {
+  std::uint64_t rounds = 0;
+  std::uint64_t fromCallbacks = 0;  // releases that a callback made (the others fell to faults)
+};
+
+// One client thread that lets go of handles and last components from inside its callbacks:
+// on runtime threads (notifications) and on the worker (status completions), while the other
+// threads and the runtime's faults go on. Every release must return, every accepted request
+// still complete once, and the module let go of each callback.
+void RunReleasingClient(client::PluginModule& plugin, std::uint64_t seed, std::chrono::steady_clock::time_point end,
+                        CallbackReleases& counts, std::vector<std::string>& problems) {
+  std::mt19937_64 random(seed);
+  const client::Variant items = client::NameItems({L"PLANT1::PLC1", L"PLANT2::Scanner"});
+  while (std::chrono::steady_clock::now() < end) {
+    ++counts.rounds;
+    const int shape = static_cast<int>(random() % 4);
+    sim_test::HangGuard guard(std::chrono::seconds(20), "a release made inside a client callback");
+    ReleasingCallback callback;
+    std::atomic<HmiGfx::IConnectionSource*> source{plugin.CreateSource()};
+    std::atomic<HmiGfx::IConnectionSourceSubscription*> handle{nullptr};
+    if (source.load() == nullptr) continue;
+    const bool onWorker = shape >= 2;
+    const bool lastComponent = shape % 2 == 1;
+    callback.Arm([&](bool completion) {
+      if (completion != onWorker) return false;
+      HmiGfx::IConnectionSourceSubscription* held = handle.exchange(nullptr);
+      if (!onWorker && held == nullptr) return false;  // not handed out yet
+      if (held != nullptr) held->Release();
+      if (lastComponent) {
+        if (HmiGfx::IConnectionSource* last = source.exchange(nullptr)) last->Release();
+      }
+      return true;
+    });
+    HmiGfx::IConnectionSourceSubscription* made = nullptr;
+    source.load()->Subscribe(items.Get(), &callback, &made);
+    handle.store(made);
+    std::uint32_t accepted = 0;
+    if (onWorker) {
+      for (int i = 0; i < 3; ++i) {
+        if (HmiGfx::IConnectionSource* alive = source.load(); alive != nullptr) {
+          if (alive->GetConnectionStatus(items.Get(), &callback) == 0) ++accepted;
+        }
+      }
+    }
+    sim_test::WaitUntil([&] { return callback.Acted(); }, std::chrono::milliseconds(200));
+    if (callback.Acted()) ++counts.fromCallbacks;
+    callback.Arm(nullptr);
+    if (HmiGfx::IConnectionSourceSubscription* left = handle.exchange(nullptr)) left->Release();
+    if (HmiGfx::IConnectionSource* left = source.exchange(nullptr)) left->Release();
+    if (!sim_test::WaitUntil([&] { return callback.Completions() >= accepted && callback.References() == 1; },
+                             kSettleLimit)) {
+      problems.push_back("after a release from a callback: " + std::to_string(callback.Completions()) + " of " +
+                         std::to_string(accepted) + " completions, " + std::to_string(callback.References() - 1) +
+                         " references kept by the module");
+    }
+    sim::SimRuntime::Instance().WaitIdle(kSettleLimit);
+  }
+}
+
 TEST_F(ReliabilityTest, BoundedSoak) {
   const auto seconds = NumberFromEnvironment("VCS_SOAK_SECONDS", 5);
   const std::uint64_t seed = NumberFromEnvironment(
@@ -120,6 +238,7 @@ TEST_F(ReliabilityTest, BoundedSoak) {
   const client::FrameworkValues before = client::FrameworkValues::Now();
   std::vector<std::string> problems;
   fuzz_support::LedgerTotals total;
+  CallbackReleases releases;
   {
     client::PluginModule plugin(VCS_PLUGIN_PATH);
     ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
@@ -134,6 +253,9 @@ TEST_F(ReliabilityTest, BoundedSoak) {
       clients.emplace_back(RunClient, std::ref(plugin), std::ref(*shared), seed + 1 + static_cast<std::uint64_t>(i),
                            end, held, std::ref(totals[i]), std::ref(found[i]));
     }
+    std::vector<std::string> releaseProblems;
+    clients.emplace_back(RunReleasingClient, std::ref(plugin), seed + 1 + kClientThreads, end, std::ref(releases),
+                         std::ref(releaseProblems));
     // Runtime faults come and go on a thread of their own.
     std::mt19937_64 random(seed);
     while (std::chrono::steady_clock::now() < end) {
@@ -149,6 +271,10 @@ TEST_F(ReliabilityTest, BoundedSoak) {
     for (std::thread& thread : clients) thread.join();
     Sim().ClearFaults();
     EXPECT_EQ(shared->Release(), 0u);
+    // Alone now, each of its components is the last one: the broker ends from inside callbacks.
+    RunReleasingClient(plugin, seed + 2 + kClientThreads, std::chrono::steady_clock::now() + kAloneAtTheEnd,
+                       releases, releaseProblems);
+    problems.insert(problems.end(), releaseProblems.begin(), releaseProblems.end());
     for (int i = 0; i < kClientThreads; ++i) {
       total += totals[i];
       problems.insert(problems.end(), found[i].begin(), found[i].end());
@@ -157,6 +283,8 @@ TEST_F(ReliabilityTest, BoundedSoak) {
     EXPECT_EQ(plugin.Exit(), 0u);
   }
   const std::int64_t alive = fuzz_support::CheckEndState(before, kSettleLimit, problems);
+  std::printf("releases from inside callbacks: %llu rounds, %llu made by the callback\n",
+              static_cast<unsigned long long>(releases.rounds), static_cast<unsigned long long>(releases.fromCallbacks));
   std::printf("%llu requests, %llu accepted, %llu completions, %llu lost, %llu duplicate, max latency %lld ms, "
               "live objects at end %lld, seed %llu\n",
               static_cast<unsigned long long>(total.requests), static_cast<unsigned long long>(total.accepted),
@@ -172,7 +300,9 @@ TEST_F(ReliabilityTest, BoundedSoak) {
 }
 
 // Load, initialise, use, exit and unload, again and again, in one process: nothing of one
-// round may be left for the next.
+// round may be left for the next. Each round also opens a subscription and gives it up in
+// one of three ways: Unsubscribe and release, the handle dropped, or the component released
+// first and the handle dropped after it.
 TEST_F(ReliabilityTest, LoadInitUseExitUnloadAHundredTimes) {
   const client::FrameworkValues before = client::FrameworkValues::Now();
   for (int round = 0; round < 100; ++round) {
@@ -183,16 +313,39 @@ TEST_F(ReliabilityTest, LoadInitUseExitUnloadAHundredTimes) {
     HmiGfx::IConnectionSource* source = plugin.CreateSource();
     ASSERT_NE(source, nullptr);
     client::RecordingClient* client = client::RecordingClient::Create();
+    client::RecordingClient* subscriber = client::RecordingClient::Create();
+    HmiGfx::IConnectionSourceSubscription* handle = nullptr;
     {
       const client::Variant items = client::NameItems({L"PLANT1::PLC1", L"PLANT2::Scanner"});
       ASSERT_EQ(source->GetConnectionStatus(items.Get(), client->Status()), 0u);
+      ASSERT_EQ(source->Subscribe(items.Get(), subscriber->Notification(), &handle), 0u);
     }
+    ASSERT_NE(handle, nullptr);
     ASSERT_TRUE(client->WaitForCalls(1));
     EXPECT_EQ(client->Calls().at(0).Result(), 0u);
-    EXPECT_EQ(source->Release(), 0u);
+    ASSERT_TRUE(subscriber->WaitForCalls(1)) << "the subscription's first values";
+    EXPECT_EQ(Sim().Counts().activeSubscriptions, 1);
+    switch (round % 3) {
+      case 0:
+        EXPECT_EQ(handle->Unsubscribe(), 0u);
+        handle->Release();
+        EXPECT_EQ(source->Release(), 0u);
+        break;
+      case 1:
+        handle->Release();
+        EXPECT_EQ(source->Release(), 0u);
+        break;
+      default:
+        EXPECT_EQ(source->Release(), 0u);
+        handle->Release();
+        break;
+    }
     EXPECT_TRUE(client->WaitForReferences(1));
+    EXPECT_TRUE(subscriber->WaitForReferences(1)) << "the module let go of the subscription's callback";
     EXPECT_EQ(client->Release(), 0u);
+    EXPECT_EQ(subscriber->Release(), 0u);
     EXPECT_TRUE(Sim().WaitIdle());
+    EXPECT_EQ(Sim().Counts().activeSubscriptions, 0) << "the subscription was ended at the runtime";
     EXPECT_EQ(plugin.Exit(), 0u);  // it waits for the broker's end on the module's thread
     EXPECT_EQ(cf_core_standin::LiveThreadObjects(), 0u);
   }

@@ -87,8 +87,8 @@ Expectation ExpectationFor(const ClientOperation& operation, sim::Operation faul
 CFRESULT MappedCode(std::uint32_t runtimeCode);
 
 // Cases the module does not pass yet, by "operation / runtime operation / fault", each with
-// the reason: run and shown, but not counted as failures (unless VCS_RELIABILITY_ALL=1).
-// Empty once the module handles them all.
+// the reason: run and shown, but not counted as failures. Empty once the module handles them
+// all (today it is).
 struct HeldBackCase {
   const char* name;
   const char* reason;

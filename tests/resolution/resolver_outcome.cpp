@@ -53,12 +53,15 @@ Outcome Resolve(CVantHelper& helper, std::uint32_t kind, const CCfVariant& items
   return ResolveRaw(helper, kind, &items.Get(), systemNames);
 }
 
-Outcome ResolveRaw(CVantHelper& helper, std::uint32_t kind, const CFVARIANT* items, bool systemNames) {
+namespace {
+
+template <class TResolve>
+Outcome OutcomeOf(TResolve resolve) {
   RefList refs;
   UnresolvedNamesMap unresolved;
   NamesMap names;
   Outcome outcome;
-  outcome.result = helper.GetRefsFromSRefArray(kind, items, refs, unresolved, names, systemNames);
+  outcome.result = resolve(refs, unresolved, names);
   for (const CCfREF& ref : refs) outcome.refs.push_back(PartsOf(ref));
   for (const auto& [ref, name] : names) outcome.names[name.ToUtf8()] = PartsOf(ref);
   for (const auto& [name, ref] : unresolved) {
@@ -66,6 +69,20 @@ Outcome ResolveRaw(CVantHelper& helper, std::uint32_t kind, const CFVARIANT* ite
     if (!ref.IsNull()) ++outcome.unresolvedWithReference;
   }
   return outcome;
+}
+
+}  // namespace
+
+Outcome ResolveRaw(CVantHelper& helper, std::uint32_t kind, const CFVARIANT* items, bool systemNames) {
+  return OutcomeOf([&](RefList& refs, UnresolvedNamesMap& unresolved, NamesMap& names) {
+    return helper.GetRefsFromSRefArray(kind, items, refs, unresolved, names, systemNames);
+  });
+}
+
+Outcome Take(CVantHelper& helper, std::uint32_t kind, const CCfVariant& items, bool systemNames) {
+  return OutcomeOf([&](RefList& refs, UnresolvedNamesMap& unresolved, NamesMap& names) {
+    return helper.TakeRefsFromSRefArray(kind, items.Get(), refs, unresolved, names, systemNames);
+  });
 }
 
 }  // namespace HmiGfx::Testing

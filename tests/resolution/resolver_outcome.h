@@ -40,5 +40,7 @@ struct Outcome {
 
 Outcome Resolve(CVantHelper& helper, std::uint32_t kind, const CCfVariant& items, bool systemNames);
 Outcome ResolveRaw(CVantHelper& helper, std::uint32_t kind, const CFVARIANT* items, bool systemNames);
+// The same through TakeRefsFromSRefArray, which moves the references out of items.
+Outcome Take(CVantHelper& helper, std::uint32_t kind, const CCfVariant& items, bool systemNames);
 
 }  // namespace HmiGfx::Testing

@@ -11,7 +11,12 @@
 #include "platform/runtime/runtime_provider.h"
 #include "platform/system_source/system_source_control.h"
 #include "tests/resolution/vant_helper_fixture.h"
+#include "host/cf_core.h"
+#include "host/system_source.h"
+#include "values/array_variant.h"
+#include "values/cf_ptr.h"
 #include "values/cf_safe_array.h"
+#include "values/cf_variant.h"
 #include "values/cf_string.h"
 
 namespace HmiGfx::Testing {
@@ -96,6 +101,94 @@ TEST_F(VantHelperTest, TheReferencesOfAnArrayAreNamedTogetherAndAnUnknownOneGets
                                                          {kPlant1Plc1, IdParts(kPlant1Plc1)}}))
       << "each name belongs to its own reference, whatever the others give";
   EXPECT_TRUE(outcome.unresolved.empty());
+}
+
+// Taking the references and names out of the caller's own items resolves exactly as copying
+// them does; the items' SREFs are left without them (else they would be destroyed twice).
+TEST_F(VantHelperTest, TakingReferencesResolvesAsCopyingAndLeavesTheItemsWithoutThem) {
+  const auto items = [] {
+    return std::vector<CCfVariant>{
+        Single(RefItem(IdParts(kPlant2Scanner))),
+        ArrayOf({RefItem(IdParts(kPlant1Plc1)), NameItem(kPlant2Gateway), RefItem(IdParts(kPlant2Scanner))}),
+        Single(NameItem(kPlant1Plc2))};
+  };
+  const std::vector<CCfVariant> copied = items();
+  const std::vector<CCfVariant> taken = items();
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Outcome expected = Resolve(Helper(), kConnectionKind, copied[i], false);
+    const Outcome outcome = Take(Helper(), kConnectionKind, taken[i], false);
+    EXPECT_EQ(outcome.result, expected.result);
+    EXPECT_EQ(outcome.refs, expected.refs);
+    EXPECT_EQ(outcome.names, expected.names);
+    EXPECT_EQ(outcome.unresolved, expected.unresolved);
+  }
+  EXPECT_EQ(taken[0].Get().srefVal->ref, nullptr);
+  EXPECT_EQ(taken[2].Get().srefVal->name, nullptr);
+  void* data = nullptr;
+  ASSERT_EQ(CfSafeArrayAccessData(taken[1].Get().parray, &data), CF_S_OK);
+  const auto* elements = static_cast<const SREF*>(data);
+  EXPECT_EQ(elements[0]->ref, nullptr);
+  EXPECT_EQ(elements[1]->name, nullptr);
+  EXPECT_EQ(elements[2]->ref, nullptr);
+  CfSafeArrayUnaccessData(taken[1].Get().parray);
+}
+
+// A plug-in that keeps every request array it is given, which it should not, and names every
+// reference "KEPT::NAME".
+class CKeepingSource final : public ISystemSource {
+ public:
+  std::uint32_t AddRef() override { return ++references_; }
+  std::uint32_t Release() override { return --references_; }
+  CFRESULT QueryInterface(const CFUUID&, void** out) override {
+    if (out != nullptr) *out = nullptr;
+    return CF_R_NO_INTERFACE;
+  }
+  CFRESULT GetSystemCount(std::uint32_t*) override { return CF_R_FAIL; }
+  CFRESULT GetSystemAt(std::uint32_t, CFVARIANT*) override { return CF_R_FAIL; }
+  CFRESULT GetLocalSystem(CFVARIANT*) override { return CF_R_FAIL; }
+  CFRESULT IsSystemAvailable(const CFVARIANT*, std::uint32_t*) override { return CF_R_FAIL; }
+  CFRESULT GetSystemName(const CFVARIANT*, CFSTR*) override { return CF_R_FAIL; }
+  CFRESULT GetSystemType(const CFVARIANT*, std::uint32_t*) override { return CF_R_FAIL; }
+  CFRESULT Advise(ICfUnknown*, std::uint32_t*) override { return CF_R_FAIL; }
+  CFRESULT Unadvise(std::uint32_t) override { return CF_R_FAIL; }
+  CFRESULT Refresh() override { return CF_R_FAIL; }
+  CFRESULT GetState(std::uint32_t*) override { return CF_R_FAIL; }
+  CFRESULT ResolveNames(std::uint32_t, ICfArrayVariant*, ICfArrayVariant**) override { return CF_R_FAIL; }
+  CFRESULT ResolveIds(std::uint32_t, ICfArrayVariant* ids, ICfArrayVariant** names) override {
+    kept.emplace_back(ids);
+    CreateArrayVariant({CCfVariant::String(CCfString(L"KEPT::NAME"))}, names);
+    return CF_S_OK;
+  }
+
+  std::vector<CCfPtr<ICfArrayVariant>> kept;
+
+ private:
+  std::uint32_t references_ = 1;
+};
+
+// A single reference is lent to the plug-in's request and comes back when the plug-in lets
+// the request go; a request the plug-in keeps must keep a reference of its own.
+TEST_F(VantHelperTest, ARequestThePluginKeepsHoldsItsOwnReference) {
+  CKeepingSource source;
+  norv_standin::RegisterPlugin(L"SystemSource", [&source](ICfUnknown** out) {
+    source.AddRef();
+    *out = &source;
+    return CF_S_OK;
+  });
+  {
+    CVantHelper helper;
+    const Outcome outcome = Resolve(helper, kConnectionKind, Single(RefItem(IdParts(kPlant2Scanner))), false);
+    EXPECT_EQ(outcome.refs, std::vector<RefWords>{IdParts(kPlant2Scanner)});
+    EXPECT_EQ(outcome.names, (std::map<std::string, RefWords>{{"KEPT::NAME", IdParts(kPlant2Scanner)}}));
+  }
+  ASSERT_EQ(source.kept.size(), 1u);
+  const CFVARIANT* value = nullptr;
+  ASSERT_EQ(source.kept[0]->GetAtPtr(0, &value), CF_S_OK);
+  ASSERT_EQ(value->vt, CF_VT_REF) << "the kept request still holds a reference";
+  EXPECT_EQ(PartsOf(CCfREF(value->refVal)), IdParts(kPlant2Scanner));
+  source.kept.clear();
+  system_source_standin::Install();
 }
 
 TEST_F(VantHelperTest, BatchNamesTakeTheSystemNameFlagAndUnknownNamesAreUnresolvedEitherWay) {

@@ -13,6 +13,7 @@
 #include "tests/e2e/client_values.h"
 #include "tests/e2e/framework_values.h"
 #include "tests/source/fake_subscription.h"
+#include "tests/support/module_objects.h"
 #include "tests/support/sim_runtime_fixture.h"
 #include "values/cf_ptr.h"
 
@@ -35,6 +36,7 @@ class SubscriptionControlTest : public sim_test::SimRuntimeFixture {
   }
   void TearDown() override {
     EXPECT_EQ(client::FrameworkValues::Now(), before_) << "framework values left alive";
+    sim_test::ExpectModuleObjectsReleased();
     SimRuntimeFixture::TearDown();
   }
 

@@ -4,6 +4,7 @@
 #include "platform/foundation/foundation_control.h"
 #include "platform/system_source/system_source_control.h"
 #include "platform/trace/trace_control.h"
+#include "tests/support/hang_guard.h"
 
 namespace sim_test {
 
@@ -40,7 +41,10 @@ void SimRuntimeFixture::TearDown() {
   Sim().ReleaseUnanswered();
   EXPECT_EQ(Sim().Counts(), sim::Tracking{})
       << "runtime objects, replies or sinks still referenced (or a subscription not ended)";
-  EXPECT_EQ(system_source_standin::LiveObjects(), 0) << "system-source objects still referenced";
+  // A broker ends on a module thread after the last release returned; its system source goes
+  // last, after its worker's thread object.
+  EXPECT_TRUE(WaitUntil([] { return system_source_standin::LiveObjects() == 0; }))
+      << "system-source objects still referenced: " << system_source_standin::LiveObjects();
 
   Sim().SetStatusListener(nullptr);
   Sim().Reset();

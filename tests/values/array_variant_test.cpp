@@ -1,3 +1,5 @@
+#include <cwchar>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -67,6 +69,30 @@ TEST_F(ArrayVariantTest, ArgumentErrorsLeaveTheTargetUntouched) {
   EXPECT_EQ(two->GetCount(nullptr), CF_R_INVALID_ARGUMENTS);
   EXPECT_EQ(two->GetAt(0, nullptr), CF_R_INVALID_ARGUMENTS);
   EXPECT_EQ(two->GetAtPtr(0, nullptr), CF_R_INVALID_ARGUMENTS);
+}
+
+// The one-value object keeps its value in itself: it must still count, bound and copy as the
+// list-made one does, and give its value back when it goes.
+TEST_F(ArrayVariantTest, OneValueTakenOverBehavesAsAListOfOne) {
+  CCfVariant value = CCfVariant::String(CCfString(L"Tank_1"));
+  const auto array = CCfPtr<ICfArrayVariant>::Adopt(CreateArrayVariantOf(std::move(value)));
+  ASSERT_TRUE(array);
+  EXPECT_EQ(value.Type(), CF_VT_EMPTY) << "taken over, not copied";
+  EXPECT_EQ(NewStrings(), 1u);
+  std::uint32_t count = 0;
+  ASSERT_EQ(array->GetCount(&count), CF_S_OK);
+  EXPECT_EQ(count, 1u);
+  CCfVariant copy;
+  ASSERT_EQ(array->GetAt(0, copy.Receive()), CF_S_OK);
+  ASSERT_EQ(copy.Type(), CF_VT_STRING);
+  EXPECT_STREQ(copy.Get().bstrVal, L"Tank_1");
+  EXPECT_EQ(NewStrings(), 2u) << "GetAt gives a copy of its own";
+  const CFVARIANT* stored = nullptr;
+  ASSERT_EQ(array->GetAtPtr(0, &stored), CF_S_OK);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_STREQ(stored->bstrVal, L"Tank_1");
+  EXPECT_EQ(array->GetAt(1, copy.Receive()), CF_R_INVALID_ARGUMENTS);
+  EXPECT_EQ(array->GetAtPtr(1, &stored), CF_R_INVALID_ARGUMENTS);
 }
 
 TEST_F(ArrayVariantTest, GetAtGivesADeepCopyThatOutlivesTheObject) {

@@ -164,6 +164,21 @@ TEST_F(StringTest, Utf8KeepsNonAsciiCharacters) {
   EXPECT_EQ(CCfStringEx(L"plain").ToUtf8(), "plain");
 }
 
+// Short texts are encoded in one go, longer ones the two-call way: the texts around the
+// boundary come out whole, and a text that cannot be encoded gives an empty one either way.
+TEST_F(StringTest, Utf8OfTextsOfEveryLength) {
+  for (const std::size_t length : {std::size_t{254}, std::size_t{255}, std::size_t{256}, std::size_t{1000}}) {
+    SCOPED_TRACE(length);
+    const std::wstring wide = L"\u00FC" + std::wstring(length - 2, L'x');  // length bytes in UTF-8
+    const std::string expected = "\xC3\xBC" + std::string(length - 2, 'x');
+    EXPECT_EQ(CCfString(wide.c_str()).ToUtf8(), expected);
+    EXPECT_EQ(CCfStringEx(wide.c_str()).ToUtf8(), expected);
+  }
+  const wchar_t loneSurrogate[] = {L'a', static_cast<wchar_t>(0xD800), 0};
+  EXPECT_EQ(CCfString(loneSurrogate).ToUtf8(), "");
+  EXPECT_EQ(CCfString((L"a" + std::wstring(300, L'x') + loneSurrogate).c_str()).ToUtf8(), "");
+}
+
 TEST_F(StringTest, StringExCopiesAreDeep) {
   const CCfString shared(L"A::B");
   CCfStringEx deep(shared);

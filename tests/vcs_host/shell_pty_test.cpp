@@ -288,4 +288,35 @@ TEST_F(ShellPtyTest, HistoryIsSearchedAndTwoShellsBothKeepTheirLines) {
   EXPECT_EQ(shell.Exit(), 0);
 }
 
+TEST_F(ShellPtyTest, WatchRedrawsItsTableAsNotificationsArriveAndLeavesWithQOrCtrlC) {
+  PtyShell shell(state_, "--flap-period 100");
+  ASSERT_TRUE(shell.WaitFor("vcs> "));
+  shell.Type("watch PLANT1::*\r");
+  ASSERT_TRUE(shell.WaitFor("\x1b[?1049h")) << shell.Screen();  // its own screen
+  ASSERT_TRUE(shell.WaitFor("NAME                    STATUS")) << shell.Unread();
+  // The weld robot flaps: the table is drawn again each time statuses arrive (and only then).
+  for (int redraw = 0; redraw < 3; ++redraw) {
+    ASSERT_TRUE(shell.WaitFor("\x1b[H\x1b[2Jwatch: 4 connections, ")) << shell.Unread();
+    ASSERT_TRUE(shell.WaitFor("PLANT1::WELD_ROBOT")) << shell.Unread();
+  }
+  shell.Type("q");
+  ASSERT_TRUE(shell.WaitFor("\x1b[?1049l")) << shell.Unread();
+  ASSERT_TRUE(shell.WaitFor(" in 4 connections")) << shell.Unread();
+  const std::string leaving = shell.Screen().substr(0, shell.Screen().rfind(" in 4 connections"));
+  const std::size_t counted = std::stoul(leaving.substr(leaving.rfind("watch: ") + 7));
+  EXPECT_GE(counted, 1u) << "the changes seen are counted";
+  ASSERT_TRUE(shell.WaitFor("vcs> ")) << shell.Unread();
+
+  shell.Type("watch PLANT1::WELD_ROBOT\r");
+  ASSERT_TRUE(shell.WaitFor("watch: 1 connection, ")) << shell.Unread();
+  shell.Type("\x03");
+  ASSERT_TRUE(shell.WaitFor("\x1b[?1049l")) << shell.Unread();
+  ASSERT_TRUE(shell.WaitFor("vcs> ")) << shell.Unread();
+  // The terminal is the editor's again: what is typed shows and runs.
+  shell.Type("status PLANT1::PRESS_PLC\r");
+  ASSERT_TRUE(shell.WaitFor("status: 0x00000000 S_OK, 1 row")) << shell.Unread();
+  shell.Type("quit\r");
+  EXPECT_EQ(shell.Exit(), 0) << shell.Unread();
+}
+
 }  // namespace

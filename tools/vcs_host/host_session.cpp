@@ -6,6 +6,7 @@
 #include "platform/sim_runtime/sim_runtime.h"
 #include "platform/trace/trace_control.h"
 #include "tools/vcs_host/argument_check_calls.h"
+#include "tools/vcs_host/change_line.h"
 #include "tools/vcs_host/framework_values.h"
 #include "tools/vcs_host/plant_view.h"
 #include "tools/vcs_host/result_names.h"
@@ -31,11 +32,6 @@ std::vector<sim::Operation> WaitsFor(const std::vector<ItemText>& items, std::ve
 bool AnswersLater(sim::Operation operation) {
   return !IsServiceLookup(operation) && operation != sim::Operation::SubscriptionAdd &&
          operation != sim::Operation::SubscriptionRemove && operation != sim::Operation::SubscriptionEnd;
-}
-
-std::string CodeWithName(std::uint32_t code) {
-  const std::string name = ResultName(code);
-  return HexCode(code) + (name.empty() ? "" : " " + name);
 }
 
 // The one form of every time-out the host reports.
@@ -152,8 +148,10 @@ bool HostSession::Request(const std::string& operation, Call call, std::string* 
 void HostSession::Finish(const std::string& operation, std::uint32_t returned,
                          const std::vector<Completion>& completions, Asked asked, bool ended) {
   SettleTimeOut();
-  if (returned != 0 || output_.Json()) output_.CallResult(operation, returned);
-  for (const Completion& completion : completions) output_.Completion(completion);
+  if (!quiet_ && (returned != 0 || output_.Json())) output_.CallResult(operation, returned);
+  for (const Completion& completion : completions) {
+    if (!quiet_) output_.Completion(completion);
+  }
   if (ended && returned == 0 && completions.empty()) {
     output_.Note(operation + ": the module ended the request without a callback");
   }
@@ -200,15 +198,18 @@ std::string HostSession::UnknownSystems(const Verb& verb) const {
 
 bool HostSession::Execute(const Verb& verb, std::string* error) {
   requestFailure_.reset();
+  if (verb.kind != VerbKind::kExpect && verb.kind != VerbKind::kExpectNotification) actionMark_ = log_->Size();
   switch (verb.kind) {
     case VerbKind::kRead: return Read(verb, error);
     case VerbKind::kFind: return Find(verb, error);
     case VerbKind::kStatus: return Status(verb, error);
+    case VerbKind::kSetStatus: return SetStatus(verb, error);
     case VerbKind::kEnable:
     case VerbKind::kDisable: return Mode(verb, error);
     case VerbKind::kAddress: return Address(verb, error);
     case VerbKind::kParams: return Params(verb, error);
     case VerbKind::kSubscribe: return Subscribe(verb, error);
+    case VerbKind::kWatch: return Watch(verb, error);
     case VerbKind::kAdd:
     case VerbKind::kRemove: return ChangeSubscription(verb, error);
     case VerbKind::kUnsubscribe: return Unsubscribe(error);
@@ -218,6 +219,7 @@ bool HostSession::Execute(const Verb& verb, std::string* error) {
     case VerbKind::kWait: return Wait(verb, error);
     case VerbKind::kCheck: return Check(verb, error);
     case VerbKind::kExpect: return Expect(verb, error);
+    case VerbKind::kExpectNotification: return ExpectNotification(verb, error);
     case VerbKind::kHelp: output_.Event({{"event", "help"}, {"text", HelpText(verb.text)}}); return true;
     case VerbKind::kJournal: output_.Event(JournalEvent(CallsSince(requestMark_))); return true;
     case VerbKind::kStats:
@@ -301,6 +303,21 @@ bool HostSession::Find(const Verb& verb, std::string* error) {
   return unknown.empty();
 }
 
+bool HostSession::ReadPattern(const std::string& operation, const ConnectionPattern& pattern, std::string* error) {
+  OwnedVariant systems;
+  if (!pattern.system.empty()) {
+    const OwnedSref system(ItemText{std::nullopt, pattern.system});
+    if (CF_SUCCEEDED(CfCopySREF(system.get(), &systems.get().srefVal))) systems.get().vt = CF_VT_SREF;
+  }
+  const OwnedString names(pattern.names);
+  quiet_ = true;
+  const bool ended = Request<ReadReplyCallback>(
+      operation, [&](ReadReplyCallback* reply) { return source_->ReadConnections(systems.get(), names.get(), reply); },
+      error);
+  quiet_ = false;
+  return ended;
+}
+
 bool HostSession::Status(const Verb& verb, std::string* error) {
   std::vector<ItemText> items = verb.items;
   if (!PrepareTimeOut(WaitsFor(items, {sim::Operation::ReadStatus}), &items, error)) return false;
@@ -356,25 +373,52 @@ bool HostSession::Subscribe(const Verb& verb, std::string* error) {
     return false;
   }
   std::vector<ItemText> items = verb.items;
-  if (!PrepareTimeOut(WaitsFor(items, {sim::Operation::SubscribeTags}), &items, error)) return false;
+  if (!ExpandPatterns(verb, &items, nullptr, error) || !PrepareSubscribe(&items, error)) return false;
+  const std::size_t first = log_->Size();
+  OpenSubscription("subscribe", items, true);
+  if (subscription_ != nullptr) output_.Note("subscribe: notifications follow as they come");
+  if (subscription_ == nullptr || !verb.limits.Any()) return true;
+  return Listen("subscribe", verb.limits, first, error);
+}
+
+bool HostSession::PrepareSubscribe(std::vector<ItemText>* items, std::string* error) {
+  return PrepareTimeOut(WaitsFor(*items, {sim::Operation::SubscribeTags}), items, error);
+}
+
+void HostSession::OpenSubscription(const std::string& operation, const std::vector<ItemText>& items, bool print) {
   const OwnedVariant array = MakeSrefArray(items);
-  // Notifications print as they come; those that arrive during the call are its outcome.
-  // The output outlives the session and the subscription (the runtime drops it at the end).
+  // Notifications are recorded and (when print) printed as they come; those that arrive
+  // during the call are its outcome. The output outlives the session and the subscription
+  // (the runtime drops it at the end); the log is shared with the sink.
   HostOutput& output = output_;
+  const bool lines = options_.changeLines;
   auto inbox = std::make_shared<RequestInbox>(
-      [&output](const Completion& completion) { output.Completion(completion); }, false, BeginRequest());
-  notifications_ = new NotificationCallback(inbox, "subscribe", caller_);
+      [&output, log = log_, print, lines](const Completion& completion) {
+        const NotificationLog::Entries changes = log->Record(completion);
+        if (!print) return;
+        if (!lines) {
+          output.Completion(completion);
+          return;
+        }
+        for (const StatusChange& change : changes) {
+          if (output.Json()) {
+            output.Event(ChangeJson(change));
+          } else {
+            output.Text(ChangeLine(change));
+          }
+        }
+      },
+      false, BeginRequest());
+  notifications_ = new NotificationCallback(inbox, operation, caller_);
   requestMark_ = JournalMark();
   const CFRESULT returned = source_->Subscribe(array.get(), notifications_, &subscription_);
   // A subscription answers through notifications only: the call's result is all there is now.
   SettleTimeOut();
-  output_.CallResult("subscribe", returned);
-  last_ = Outcome{"subscribe", returned, inbox->Completions()};
+  if (print || returned != 0) output_.CallResult(operation, returned);
+  last_ = Outcome{operation, returned, inbox->Completions()};
   if (IsFailure(returned)) requestFailure_ = Failure{returned, {}};
   NoteFaultsPlayed();
   if (subscription_ == nullptr) EndSubscription();
-  if (subscription_ != nullptr) output_.Note("subscribe: notifications follow as they come");
-  return true;
 }
 
 bool HostSession::ChangeSubscription(const Verb& verb, std::string* error) {
@@ -384,6 +428,7 @@ bool HostSession::ChangeSubscription(const Verb& verb, std::string* error) {
   }
   const bool add = verb.kind == VerbKind::kAdd;
   std::vector<ItemText> items = verb.items;
+  if (!ExpandPatterns(verb, &items, nullptr, error)) return false;
   if (!PrepareTimeOut(WaitsFor(items, {}), &items, error)) return false;
   const OwnedVariant array = MakeSrefArray(items);
   requestMark_ = JournalMark();

@@ -18,6 +18,7 @@
 #include "host/cf_connection_source.h"
 #include "tools/vcs_host/client_callbacks.h"
 #include "tools/vcs_host/host_output.h"
+#include "tools/vcs_host/notification_log.h"
 #include "tools/vcs_host/verb.h"
 
 namespace vcs_host {
@@ -28,6 +29,7 @@ class HostSession {
     std::chrono::milliseconds completionLimit{5000};  // how long a request may take
     // Polled while the host waits for a request: true stops the wait (Ctrl-C in the shell).
     std::function<bool()> stopWaiting;
+    bool changeLines = false;  // notifications as one line per status change (--changes)
   };
 
   // source: held by the caller for longer than the session.
@@ -52,6 +54,8 @@ class HostSession {
     std::string row;
   };
   std::optional<Failure> RequestFailure() const { return requestFailure_; }
+  // Every status value the session's subscriptions delivered.
+  const NotificationLog& Notifications() const { return *log_; }
 
  private:
   // What the last request ended with, for "expect".
@@ -86,11 +90,30 @@ class HostSession {
 
   bool Read(const Verb& verb, std::string* error);
   bool Find(const Verb& verb, std::string* error);
+  // A read by system and name pattern whose completions are not printed (last_ holds them).
+  bool ReadPattern(const std::string& operation, const ConnectionPattern& pattern, std::string* error);
   bool Status(const Verb& verb, std::string* error);
   bool Mode(const Verb& verb, std::string* error);
   bool Address(const Verb& verb, std::string* error);
   bool Params(const Verb& verb, std::string* error);
   bool Subscribe(const Verb& verb, std::string* error);
+  // Starts the subscription of items; print: notifications are printed as they come
+  // (watch shows them itself). The call's result is the request's outcome.
+  bool PrepareSubscribe(std::vector<ItemText>* items, std::string* error);
+  void OpenSubscription(const std::string& operation, const std::vector<ItemText>& items, bool print);
+  // Listening (host_session_listening.cpp): patterns, limits, watch, expectations, the plant.
+  struct Matched {
+    std::string name;
+    std::optional<std::uint32_t> status;
+  };
+  // Adds the connections the verb's patterns match to *items (one read by name pattern each).
+  bool ExpandPatterns(const Verb& verb, std::vector<ItemText>* items, std::vector<Matched>* matched,
+                      std::string* error);
+  // Listens within the limits from the log's entry first on, then ends the subscription.
+  bool Listen(const std::string& operation, const ListenLimits& limits, std::size_t first, std::string* error);
+  bool Watch(const Verb& verb, std::string* error);
+  bool ExpectNotification(const Verb& verb, std::string* error);
+  bool SetStatus(const Verb& verb, std::string* error);
   bool ChangeSubscription(const Verb& verb, std::string* error);
   bool Unsubscribe(std::string* error);
   bool Fault(const Verb& verb, std::string* error);
@@ -135,6 +158,13 @@ class HostSession {
   std::uint64_t requestMark_ = 0;  // the journal's sequence number when the last request began
   Outcome last_;
   bool quit_ = false;
+  bool quiet_ = false;  // a request made for the host's own use: its completions are not printed
+  // What the subscriptions delivered; the notification sink holds it too.
+  const std::shared_ptr<NotificationLog> log_ = std::make_shared<NotificationLog>();
+  // The log's size when the last verb that is no expectation began: expectations look at
+  // what arrived since, so that several of them check the effects of one step.
+  std::size_t actionMark_ = 0;
+  std::size_t matchedUpTo_ = 0;  // entries before this one were taken by an expectation
 };
 
 }  // namespace vcs_host

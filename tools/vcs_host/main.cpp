@@ -28,13 +28,19 @@
 #include "tools/vcs_host/plant_loader.h"
 #include "tools/vcs_host/plant_writer.h"
 #include "tools/vcs_host/result_names.h"
+#include "tools/vcs_host/scenario_file.h"
+#include "tools/vcs_host/scenario_runner.h"
 #include "tools/vcs_host/script_runner.h"
 #include "tools/vcs_host/shell_completion.h"
 #include "tools/vcs_host/simulated_plant.h"
 #include "tools/vcs_host/status_flapper.h"
 #include "tools/vcs_host/trace_settings_text.h"
 #include "tools/vcs_host/verb_catalog.h"
+#include "tools/vcs_host/verb_parser.h"
 #include "tools/vcs_host/word_suggestion.h"
+#ifdef VCS_HOST_SERVE
+#include "tools/vcs_host/serve/serve_mode.h"
+#endif
 
 #ifndef VCS_HOST_VERSION
 #define VCS_HOST_VERSION "0.0.0"
@@ -58,8 +64,15 @@ struct HostOptions {
   bool printPlant = false;
   bool version = false;
   bool keepGoing = false;
+  bool changeLines = false;
   std::string mode;
   std::string script;
+  std::vector<std::string> watched;  // watch PATTERN...
+  std::vector<std::string> scenarioFiles;  // test FILE...
+  std::string junitReport;                 // test --junit OUT.xml
+#ifdef VCS_HOST_SERVE
+  ServeOptions serve;
+#endif
 };
 
 std::optional<PlantDefinition> LoadPlant(const HostOptions& options, HostOutput& output) {
@@ -128,19 +141,52 @@ int RunShellMode(const HostOptions& options, HostSession& session, HostOutput& o
   return RunInteractiveShell(session, output, *editor);
 }
 
+// "watch PATTERN..." as a mode: the verb, with the words given on the command line.
+int RunWatchMode(const HostOptions& options, HostSession& session, HostOutput& output) {
+  std::string line = "watch";
+  for (const std::string& word : options.watched) {
+    line += " \"";
+    for (char c : word) line += (c == '"' || c == '\\') ? std::string{'\\', c} : std::string(1, c);
+    line += "\"";
+  }
+  const ParsedLine parsed = ParseVerbLine(line);
+  std::string error = parsed.error;
+  if (parsed.verb && !session.Execute(*parsed.verb, &error) && error.empty()) error = "watch: failed";
+  if (error.empty() && !session.RequestFailure()) return 0;
+  if (!error.empty()) output.Error(error);
+  return parsed.verb ? kExitFailure : kExitUsage;
+}
+
 int RunMode(const HostOptions& options, HostSession& session, HostOutput& output) {
   if (options.mode == "demo") return RunDemo(session, output);
+  if (options.mode == "watch") return RunWatchMode(options, session, output);
   if (options.mode == "run") return RunScript(session, output, options.script, options.keepGoing);
   return RunShellMode(options, session, output);
 }
 
+// Where Ctrl-C stops what the host does instead of ending it: a person's shell, and watch.
 bool Interactive(const HostOptions& options) {
-  return options.mode == "shell" && !options.json && vcs_os::StandardInputIsTerminal() &&
-         vcs_os::StandardOutputIsTerminal();
+  return options.mode == "watch" || (options.mode == "shell" && !options.json && vcs_os::StandardInputIsTerminal() &&
+                                     vcs_os::StandardOutputIsTerminal());
+}
+
+// Every scenario file, checked before anything starts; nullopt when one cannot be used.
+std::optional<std::vector<ScenarioFile>> LoadScenarios(const HostOptions& options, HostOutput& output) {
+  std::vector<ScenarioFile> files;
+  for (const std::string& path : options.scenarioFiles) {
+    ScenarioLoad load = LoadScenarioFile(path);
+    if (!load.file) {
+      output.Error(load.error);
+      return std::nullopt;
+    }
+    files.push_back(std::move(*load.file));
+  }
+  return files;
 }
 
 // Everything after the plant is loaded: module, component, session, and the way back.
-int Serve(const HostOptions& options, const PlantDefinition& plant, HostOutput& output) {
+int Serve(const HostOptions& options, const PlantDefinition& plant, const std::vector<ScenarioFile>& scenarios,
+          HostOutput& output) {
   std::string error;
   const std::optional<std::vector<std::string>> flapping = SimulatedPlant::Install(plant, &error);
   if (!flapping) {
@@ -160,7 +206,7 @@ int Serve(const HostOptions& options, const PlantDefinition& plant, HostOutput& 
     SimulatedPlant::Uninstall();
     return kExitFailure;
   }
-  HostSession::Options sessionOptions{std::chrono::milliseconds(options.timeoutMs), {}};
+  HostSession::Options sessionOptions{std::chrono::milliseconds(options.timeoutMs), {}, options.changeLines};
   if (Interactive(options)) {
     // Ctrl-C cancels a line or a wait; it ends the program only where no person types.
     CatchInterrupts();
@@ -174,9 +220,21 @@ int Serve(const HostOptions& options, const PlantDefinition& plant, HostOutput& 
   bool stuck = false;
   {
     StatusFlapper flapper(*flapping, std::chrono::milliseconds(options.flapPeriodMs.value_or(plant.flapPeriodMs)));
-    HostSession session(source, output, sessionOptions);
-    status = RunMode(options, session, output);
-    stuck = session.Stuck();
+#ifdef VCS_HOST_SERVE
+    if (options.mode == "serve") {
+      status = RunStatusPage(source, options.serve, std::chrono::milliseconds(options.timeoutMs), output, &stuck);
+    } else
+#endif
+    if (options.mode == "test") {
+      // Each case has a session of its own.
+      const ScenarioRun run = RunScenarios(source, sessionOptions, output, plant, scenarios, options.junitReport);
+      status = run.status;
+      stuck = run.stuck;
+    } else {
+      HostSession session(source, output, sessionOptions);
+      status = RunMode(options, session, output);
+      stuck = session.Stuck();
+    }
   }
   if (stuck) {
     // A request that never ended still runs in the module: releasing the component would
@@ -269,6 +327,9 @@ int Main(int argc, char** argv) {
       ->check(CLI::Range(1u, kMaxTimeoutMs));
   app.add_option("--flap-period", options.flapPeriodMs, "ms between status changes of flapping connections (0: none)")
       ->check(CLI::Range(0u, kMaxFlapPeriodMs));
+  app.add_flag("--changes", options.changeLines,
+               "print notifications as one line per status change: TIME NAME FROM→TO CODE");
+  app.add_option("--junit", options.junitReport, "(test) write a JUnit XML report of the cases to this file");
   app.add_flag("--print-plant", options.printPlant, "print the plant (the built-in one, or --plant) as a plant file");
   app.add_flag("--keep-going", options.keepGoing, "(run) go on after a failing line; the exit status is still 1");
   app.add_flag("--version", options.version, "print the program's version, the module file and its build id");
@@ -282,6 +343,18 @@ int Main(int argc, char** argv) {
   run->group("Modes");
   run->add_option("FILE", options.script, "the script; - reads it from standard input")->required();
   run->callback([&] { options.mode = "run"; });
+  CLI::App* watch = app.add_subcommand("watch", "a live table of the status of connections (q or Ctrl-C leaves)");
+  watch->group("Modes");
+  watch->add_option("PATTERN", options.watched, "connections or patterns (PLANT1::*), changes=N, within=MS")
+      ->required();
+  watch->callback([&] { options.mode = "watch"; });
+  CLI::App* test = app.add_subcommand("test", "run the cases of scenario files; exit 1 when a case fails");
+  test->group("Modes");
+  test->add_option("FILE", options.scenarioFiles, "scenario files")->required();
+  test->callback([&] { options.mode = "test"; });
+#ifdef VCS_HOST_SERVE
+  AddServeMode(app, options.serve, [&] { options.mode = "serve"; });
+#endif
   app.require_subcommand(0, 1);
   HostOutput early(JsonRequested(argc, argv));
   try {
@@ -304,7 +377,7 @@ int Main(int argc, char** argv) {
     return 0;
   }
   if (options.mode.empty()) {
-    output.Error("give a mode: demo, shell or run FILE (see --help)");
+    output.Error("give a mode: demo, shell, run FILE, watch PATTERN, test FILE or serve (see --help)");
     return kExitUsage;
   }
   if (!plant) return kExitUsage;
@@ -312,7 +385,10 @@ int Main(int argc, char** argv) {
     return kExitUsage;
   }
   if (!ConfigureTrace(options, output)) return kExitUsage;
-  return Serve(options, *plant, output);
+  const std::optional<std::vector<ScenarioFile>> scenarios =
+      options.mode == "test" ? LoadScenarios(options, output) : std::vector<ScenarioFile>{};
+  if (!scenarios) return kExitUsage;
+  return Serve(options, *plant, *scenarios, output);
 }
 
 }  // namespace

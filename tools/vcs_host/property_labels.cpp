@@ -60,4 +60,11 @@ std::string StatusText(std::uint32_t status) {
   }
 }
 
+std::optional<std::uint32_t> StatusFromText(const std::string& text) {
+  for (std::uint32_t status : {sim::kStatusDisabled, sim::kStatusConnecting, sim::kStatusConnected, sim::kStatusDisturbed}) {
+    if (StatusText(status) == text) return status;
+  }
+  return std::nullopt;
+}
+
 }  // namespace vcs_host

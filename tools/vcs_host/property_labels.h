@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "tools/vcs_host/completion.h"
@@ -18,5 +19,7 @@ bool IsEnabledProperty(std::uint32_t key);
 bool IsParametersProperty(std::uint32_t key);  // a text "key=value;key=value"
 // "connected", "disabled", ...; "" for a value without meaning.
 std::string StatusText(std::uint32_t status);
+// The status a word names ("disturbed"); nullopt for a word that names none.
+std::optional<std::uint32_t> StatusFromText(const std::string& text);
 
 }  // namespace vcs_host

@@ -4,8 +4,8 @@
 
 namespace vcs_host {
 
-RequestInbox::RequestInbox(std::function<void(const Completion&)> onArrival, bool timed, Tag tag)
-    : timed_(timed), tag_(tag), onArrival_(std::move(onArrival)) {}
+RequestInbox::RequestInbox(std::function<void(const Completion&)> onArrival, bool timed, Tag tag, bool kept)
+    : timed_(timed), tag_(tag), kept_(kept), onArrival_(std::move(onArrival)) {}
 
 std::vector<Completion> RequestInbox::HandLateArrivals(std::function<void(const Completion&)> onArrival) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -26,7 +26,7 @@ void RequestInbox::Deliver(Completion completion) {
   std::function<void(const Completion&)> onArrival;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    completions_.push_back(completion);
+    if (kept_) completions_.push_back(completion);
     onArrival = onArrival_;
   }
   if (onArrival) onArrival(completion);

@@ -26,7 +26,10 @@ class RequestInbox {
     std::uint64_t request;
     int line;
   };
-  explicit RequestInbox(std::function<void(const Completion&)> onArrival = {}, bool timed = true, Tag tag = {});
+  // kept false: completions are only handed to onArrival (a long-lived subscription would
+  // otherwise keep every notification).
+  explicit RequestInbox(std::function<void(const Completion&)> onArrival = {}, bool timed = true, Tag tag = {},
+                        bool kept = true);
 
   // For a request the host stopped waiting for: what still comes is handed to onArrival;
   // returns what came before.
@@ -43,6 +46,7 @@ class RequestInbox {
   const std::chrono::steady_clock::time_point created_ = std::chrono::steady_clock::now();
   const bool timed_;
   const Tag tag_;
+  const bool kept_;
   mutable std::mutex mutex_;
   std::function<void(const Completion&)> onArrival_;  // guarded by mutex_; called without it
   std::condition_variable changed_;

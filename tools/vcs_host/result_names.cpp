@@ -49,6 +49,11 @@ std::string ResultName(std::uint32_t code) {
   return "";
 }
 
+std::string CodeWithName(std::uint32_t code) {
+  const std::string name = ResultName(code);
+  return HexCode(code) + (name.empty() ? "" : " " + name);
+}
+
 std::string HexCode(std::uint32_t code) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(code));

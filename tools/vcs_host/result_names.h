@@ -11,6 +11,8 @@ namespace vcs_host {
 // "S_OK", "CF_R_INVALID_ARGUMENTS", "RT_UNKNOWN_OBJECT", ...; "" for a code without a name.
 std::string ResultName(std::uint32_t code);
 std::string HexCode(std::uint32_t code);  // "0x80000004"
+// "0x80000004 CF_R_INVALID_ARGUMENTS"; the hex code alone for a code without a name.
+std::string CodeWithName(std::uint32_t code);
 // A name from ResultName, or a number in hex ("0x...") or decimal.
 std::optional<std::uint32_t> ParseResultCode(const std::string& text);
 

@@ -58,6 +58,7 @@ Words ArgumentsOf(const Words& before, const std::string& word, const PlantNames
       return words;
     }
     case VerbKind::kAddress:
+    case VerbKind::kExpectNotification:
     case VerbKind::kParams: return before.size() == 1 ? names.connections : Words{};
     default: return {};
   }

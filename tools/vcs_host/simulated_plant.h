@@ -16,6 +16,9 @@ class SimulatedPlant {
  public:
   // nullopt with *error when the runtime refuses a connection.
   static std::optional<std::vector<std::string>> Install(const PlantDefinition& plant, std::string* error);
+  // The plant as it was installed again (statuses, modes, addresses), with no faults and no
+  // subscription left: a scenario case starts from it. The runtime stays installed.
+  static void Refill(const PlantDefinition& plant);
   // Drops pending answers and subscriptions (releasing what they hold), then uninstalls.
   static void Uninstall();
 };

@@ -15,8 +15,23 @@ std::string Join(const std::vector<std::string>& words) {
 std::string DetailsOf(VerbKind kind) {
   switch (kind) {
     case VerbKind::kRead:
-    case VerbKind::kStatus:
       return "  ITEM is a full name (PLANT1::PRESS_PLC) or a REF text (1.20.3.0.0.0).\n";
+    case VerbKind::kStatus:
+      return "  ITEM is a full name (PLANT1::PRESS_PLC) or a REF text (1.20.3.0.0.0).\n"
+             "  status CONN connected|connecting|disturbed sets the status in the simulated plant; its\n"
+             "  subscribers are notified.\n";
+    case VerbKind::kSubscribe:
+    case VerbKind::kWatch:
+      return "  PATTERN: SYSTEM::NAME or NAME with * and ? in the name (PLANT1::*, *_PLC): every matching\n"
+             "  connection, found through one read by name pattern, then one subscription.\n"
+             "  changes=N: end after N status changes (first values do not count); subscribe fails\n"
+             "  when they do not come within --timeout. within=MS: listen so long, then end. Both: fail\n"
+             "  when fewer changes came within MS.\n";
+    case VerbKind::kExpectNotification:
+      return "  Looks at what arrived since the last line that is no expectation began; expectations in\n"
+             "  a row match in the order the notifications came. Waits at most MS for more.\n"
+             "  NAME is a full name or a REF text; STATUS connected, connecting, disturbed or disabled.\n"
+             "  A failure lists what arrived instead.\n";
     case VerbKind::kFault:
       return "  OPERATION: " + Join(OperationWords()) + "\n  KIND: " + Join(FaultWords()) +
              "\n  OPTION: code=C, parts=N, delay=MS (late), sticky (every call until fault clear)"
@@ -44,14 +59,18 @@ const std::vector<VerbEntry>& VerbCatalog() {
   static const std::vector<VerbEntry> catalog = {
       {"read", VerbKind::kRead, "read ITEM...", "read connections with their properties"},
       {"find", VerbKind::kFind, "find [SYSTEM...] PATTERN", "read the connections whose names match (* and ?)"},
-      {"status", VerbKind::kStatus, "status ITEM...", "read the status of connections"},
+      {"status", VerbKind::kStatus, "status ITEM... | status CONN STATUS",
+       "read the status of connections; with a status, the plant's connection changes to it"},
       {"enable", VerbKind::kEnable, "enable ITEM...", "switch connections on"},
       {"disable", VerbKind::kDisable, "disable ITEM...", "switch connections off"},
       {"address", VerbKind::kAddress, "address CONN TEXT", "give a connection a new address"},
       {"params", VerbKind::kParams, "params CONN key=value...", "change named parameters of a connection"},
-      {"subscribe", VerbKind::kSubscribe, "subscribe ITEM...", "follow status changes (printed as they come)"},
-      {"add", VerbKind::kAdd, "add ITEM...", "add connections to the running subscription"},
-      {"remove", VerbKind::kRemove, "remove ITEM...", "remove connections from the running subscription"},
+      {"subscribe", VerbKind::kSubscribe, "subscribe ITEM|PATTERN... [changes=N] [within=MS]",
+       "follow status changes (printed as they come)"},
+      {"watch", VerbKind::kWatch, "watch ITEM|PATTERN... [changes=N] [within=MS]",
+       "a live table of connections' status (q or Ctrl-C leaves); piped, one line per change"},
+      {"add", VerbKind::kAdd, "add ITEM|PATTERN...", "add connections to the running subscription"},
+      {"remove", VerbKind::kRemove, "remove ITEM|PATTERN...", "remove connections from the running subscription"},
       {"unsubscribe", VerbKind::kUnsubscribe, "unsubscribe", "end the running subscription"},
       {"plant", VerbKind::kPlant, "plant", "show the simulated plant as the runtime holds it now"},
       {"fault", VerbKind::kFault, "fault OPERATION KIND [code] [parts] [OPTION...] | fault clear",
@@ -60,6 +79,8 @@ const std::vector<VerbEntry>& VerbCatalog() {
       {"wait", VerbKind::kWait, "wait MS", "let time pass (notifications keep coming), then settle"},
       {"check", VerbKind::kCheck, "check CASE", "make a malformed call to see an argument check"},
       {"expect", VerbKind::kExpect, "expect CODE [rows=N]", "fail unless the last request ended with CODE"},
+      {"expect-notification", VerbKind::kExpectNotification, "expect-notification NAME STATUS within MS",
+       "fail unless a notification of NAME with STATUS arrives in time"},
       {"journal", VerbKind::kJournal, "journal", "the runtime's calls during the last request, with their latency"},
       {"stats", VerbKind::kStats, "stats", "calls and p50/p90/max latency per runtime operation since start"},
       {"help", VerbKind::kHelp, "help [VERB]", "show the verbs, or one verb in detail"},
@@ -89,6 +110,7 @@ bool TakesItemList(VerbKind kind) {
     case VerbKind::kEnable:
     case VerbKind::kDisable:
     case VerbKind::kSubscribe:
+    case VerbKind::kWatch:
     case VerbKind::kAdd:
     case VerbKind::kRemove: return true;
     default: return false;

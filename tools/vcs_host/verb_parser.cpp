@@ -5,6 +5,7 @@
 #include "tools/vcs_host/line_tokenizer.h"
 #include "tools/vcs_host/number_text.h"
 #include "tools/vcs_host/printable_text.h"
+#include "tools/vcs_host/property_labels.h"
 #include "tools/vcs_host/result_names.h"
 #include "tools/vcs_host/trace_settings_text.h"
 #include "tools/vcs_host/verb_catalog.h"
@@ -70,6 +71,54 @@ std::optional<std::uint32_t> ParseAtMost(const std::string& text, std::uint32_t 
   const std::optional<std::uint32_t> number = ParseUnsigned(text);
   if (!number || *number > most || *number < least) return std::nullopt;
   return number;
+}
+
+// subscribe and watch: connections and patterns, and how long to listen.
+std::string ParseListen(const Words& args, Verb& verb) {
+  for (const std::string& word : args) {
+    const bool changes = word.rfind("changes=", 0) == 0;
+    if (changes || word.rfind("within=", 0) == 0) {
+      const std::optional<std::uint32_t> number =
+          changes ? ParseAtMost(word.substr(8), kMaxWaitMs, 1) : ParseAtMost(word.substr(7), kMaxWaitMs, 1);
+      if (!number) return "\"" + word + "\" wants a number from 1 to " + std::to_string(kMaxWaitMs);
+      (changes ? verb.limits.changes : verb.limits.withinMs) = number;
+    } else if (IsConnectionPattern(word)) {
+      std::string error;
+      const std::optional<ConnectionPattern> pattern = ParseConnectionPattern(word, &error);
+      if (!pattern) return error;
+      verb.patterns.push_back(*pattern);
+    } else if (std::string error = ParseItems(Words{word}, 0, verb.items); !error.empty()) {
+      return error;
+    }
+  }
+  if (verb.items.empty() && verb.patterns.empty()) return "name at least one connection or pattern";
+  return "";
+}
+
+// add and remove: connections and patterns; they change a subscription and do not listen.
+std::string ParseChangedItems(const Words& args, Verb& verb) {
+  if (std::string error = ParseListen(args, verb); !error.empty()) return error;
+  return verb.limits.Any() ? "changes= and within= belong to subscribe and watch" : "";
+}
+
+// "status ITEM..." reads; "status CONN STATUS" makes the plant's connection change its status.
+std::string ParseStatus(const Words& args, Verb& verb) {
+  const std::optional<std::uint32_t> status = args.size() == 2 ? StatusFromText(args[1]) : std::nullopt;
+  if (!status || *status == sim::kStatusDisabled) return ParseItemList(args, verb);
+  verb.kind = VerbKind::kSetStatus;
+  verb.status = *status;
+  return ParseItems(Words{args[0]}, 0, verb.items);
+}
+
+std::string ParseExpectNotification(const Words& args, Verb& verb) {
+  if (args.size() != 4 || args[2] != "within") return "give a connection, a status and \"within MS\"";
+  const std::optional<std::uint32_t> status = StatusFromText(args[1]);
+  if (!status) return "\"" + args[1] + "\" is not a status (connected, connecting, disturbed, disabled)";
+  const std::optional<std::uint32_t> ms = ParseAtMost(args[3], kMaxWaitMs);
+  if (!ms) return "\"" + args[3] + "\" is not a number of milliseconds up to " + std::to_string(kMaxWaitMs);
+  verb.status = *status;
+  verb.milliseconds = *ms;
+  return ParseItems(Words{args[0]}, 0, verb.items);
 }
 
 std::string ParseFaultOption(const std::string& word, FaultRequest& fault, std::size_t& positional) {
@@ -169,6 +218,9 @@ std::string ParseHelp(const Words& args, Verb& verb) {
 }
 
 ArgumentParser ParserOf(VerbKind kind) {
+  if (kind == VerbKind::kStatus) return ParseStatus;
+  if (kind == VerbKind::kSubscribe || kind == VerbKind::kWatch) return ParseListen;
+  if (kind == VerbKind::kAdd || kind == VerbKind::kRemove) return ParseChangedItems;
   if (TakesItemList(kind)) return ParseItemList;
   switch (kind) {
     case VerbKind::kFind: return ParseFind;
@@ -179,12 +231,15 @@ ArgumentParser ParserOf(VerbKind kind) {
     case VerbKind::kWait: return ParseWait;
     case VerbKind::kCheck: return ParseCheck;
     case VerbKind::kExpect: return ParseExpect;
+    case VerbKind::kExpectNotification: return ParseExpectNotification;
     case VerbKind::kHelp: return ParseHelp;
     case VerbKind::kRead:
     case VerbKind::kStatus:
     case VerbKind::kEnable:
     case VerbKind::kDisable:
     case VerbKind::kSubscribe:
+    case VerbKind::kWatch:
+    case VerbKind::kSetStatus:
     case VerbKind::kAdd:
     case VerbKind::kRemove:  // taken above
     case VerbKind::kUnsubscribe:
