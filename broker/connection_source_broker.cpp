@@ -150,7 +150,9 @@ CFRESULT CConnectionSourceBroker::PostCommand(const char* function, HmiShd::CThr
 CFRESULT CConnectionSourceBroker::GetConnectionStatus(std::uint32_t lClientCookie, CFVARIANT ItemsIDArray,
                                                       IConnectionStatusReadReply* pReplyCB) {
   if (!CheckClient(kGetConnectionStatus, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
-  return PostCommand(kGetConnectionStatus, WithSystemSource(NewObject<CConnectionStatusCommand>(ItemsIDArray, pReplyCB)));
+  CConnectionStatusCommand* command = WithSystemSource(NewObject<CConnectionStatusCommand>(ItemsIDArray, pReplyCB));
+  if (command != nullptr) command->ShareReplyPool(statusReplies_);
+  return PostCommand(kGetConnectionStatus, command);
 }
 
 CFRESULT CConnectionSourceBroker::SetConnectionMode(std::uint32_t lClientCookie, CFVARIANT ItemIDArray,

@@ -16,6 +16,8 @@
 #include "host/cf_connection_source.h"
 #include "module/atomic_ref_count.h"
 #include "module/thread_annotations.h"
+#include "replies/connection_read_reply.h"
+#include "replies/reply_sink_pool.h"
 #include "resolution/vant_helper.h"
 #include "threading/thread.h"
 
@@ -99,6 +101,8 @@ class CConnectionSourceBroker {
   std::uint32_t nextCookie_ VCS_GUARDED_BY(lock_) = 0;
   std::set<std::uint32_t> cookies_ VCS_GUARDED_BY(lock_);
   CVantHelper resolver_;
+  // The status commands' reply sinks, used on the worker; they go with the broker, after it.
+  CReplySinkPool<CConectionReadReply> statusReplies_;
   HmiShd::CThread thread_;  // last: it goes first, after the destructor has stopped it
 };
 

@@ -31,20 +31,32 @@ void CConnectionStatusCommand::Execute() {
   }
 
   CFRESULT result = kResultNotFound;  // stays so when the runtime gives no answer
-  CCfPtr<CConectionReadReply> answered;
-  if (hostIds.size() > 0 && !ReadStatus(hostIds, result, answered)) return;
-  BuildStatusReply(result, ValueListsOf(answered));
+  CCfPtr<CConectionReadReply> reply;
+  bool answered = false;
+  if (hostIds.size() > 0 && !ReadStatus(hostIds, result, reply, answered)) return;
+  BuildStatusReply(result, ValueListsOf(answered ? reply.get() : nullptr));
+  GiveBackReply(std::move(reply));
+}
+
+CCfPtr<CConectionReadReply> CConnectionStatusCommand::TakeReply() {
+  return replyPool_ != nullptr ? replyPool_->Take() : CCfPtr<CConectionReadReply>(NewObject<CConectionReadReply>());
+}
+
+// The pool keeps the sink only once the runtime has let it go (a timed-out request's sink
+// may still be answered late).
+void CConnectionStatusCommand::GiveBackReply(CCfPtr<CConectionReadReply> reply) {
+  if (replyPool_ != nullptr) replyPool_->GiveBack(std::move(reply));
 }
 
 bool CConnectionStatusCommand::ReadStatus(const DynVar& hostIds, CFRESULT& result,
-                                          CCfPtr<CConectionReadReply>& answered) {
+                                          CCfPtr<CConectionReadReply>& reply, bool& answered) {
   CCfPtr<Hmi::IHmiConnection> connection;
   const std::uint32_t found = GetRuntimeService(Hmi::IID_IHmiConnection, connection);
   if (RuntimeFailed(found) || !connection) {
     ReportRuntimeFailure(callback_, kFunction, found);
     return false;
   }
-  const CCfPtr<CConectionReadReply> reply(NewObject<CConectionReadReply>());
+  reply = TakeReply();
   if (!reply) {
     ReportFailure(CF_R_OUT_OF_MEMORY);
     return false;
@@ -56,7 +68,7 @@ bool CConnectionStatusCommand::ReadStatus(const DynVar& hostIds, CFRESULT& resul
   }
   if (AwaitReply(reply->Event(), kFunction)) {
     result = reply->Result();
-    answered = reply;
+    answered = true;
   }
   return true;
 }

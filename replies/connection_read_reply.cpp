@@ -10,9 +10,13 @@ void CConectionReadReply::OnRead(std::uint32_t result, std::uint32_t /*context*/
   ReceivePart("HmiGfx::CConectionReadReply::OnRead", "nullptr != Values", result, values, moreFollows);
 }
 
-const std::vector<CCfPtr<Hmi::IConnectionValueList>>& ValueListsOf(const CCfPtr<CConectionReadReply>& answered) {
+const std::vector<CCfPtr<Hmi::IConnectionValueList>>& ValueListsOf(const CConectionReadReply* answered) {
   static const std::vector<CCfPtr<Hmi::IConnectionValueList>> kNone;
-  return answered ? answered->ValueLists() : kNone;
+  return answered != nullptr ? answered->ValueLists() : kNone;
+}
+
+const std::vector<CCfPtr<Hmi::IConnectionValueList>>& ValueListsOf(const CCfPtr<CConectionReadReply>& answered) {
+  return ValueListsOf(answered.get());
 }
 
 }  // namespace HmiGfx

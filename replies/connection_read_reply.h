@@ -26,6 +26,7 @@ class CConectionReadReply final : public CReplySink<Hmi::IHmiConnectionReadReply
 };
 
 // The lists of an answered sink, read in place; none without a sink.
+const std::vector<CCfPtr<Hmi::IConnectionValueList>>& ValueListsOf(const CConectionReadReply* answered);
 const std::vector<CCfPtr<Hmi::IConnectionValueList>>& ValueListsOf(const CCfPtr<CConectionReadReply>& answered);
 
 }  // namespace HmiGfx

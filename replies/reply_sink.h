@@ -45,6 +45,26 @@ class CReplySink : public TInterface {
         interfaceId, out, {{Hmi::IID_IHmiUnknown, self}, {ownInterfaceId_, self}});
   }
 
+  // Whether the holder's is the only reference: the runtime has let the sink go and will not
+  // call it again. The runtime's writes before its release are seen after this returns true.
+  bool OnlyHolder() const { return count_.Value() == 1; }
+
+  // For a pool (replies/reply_sink_pool.h), on the thread that holds the only reference:
+  // BecomeIdle forgets the answer (lists, result, a set event, such as a late answer's) and
+  // counts the sink as held by nobody; BecomeUsed counts it as held again, for a new request.
+  void BecomeIdle() {
+    ReleaseLists();
+    result_ = CF_R_FAIL;
+    listMissing_ = false;
+    NorvResetEvent(event_);
+    idle_ = true;
+    SinkGone();
+  }
+  void BecomeUsed() {
+    idle_ = false;
+    SinkMade();
+  }
+
   // Set once the runtime's last call of the request has arrived.
   NORVEVENT Event() const { return event_; }
   // The result of the latest call; CF_R_FAIL until the first, and for an answer that is due
@@ -64,10 +84,11 @@ class CReplySink : public TInterface {
   }
 
   // Lists first, in list order, then the event; a sink may do both earlier in its own order.
+  // An idle sink was already counted gone when it became idle.
   ~CReplySink() override {
     ReleaseLists();
     DestroyEvent();
-    SinkGone();
+    if (!idle_) SinkGone();
   }
 
   // One part of an answer that brings a list. A failure result keeps no list.
@@ -109,6 +130,7 @@ class CReplySink : public TInterface {
   std::vector<CCfPtr<TList>> lists_;  // one per successful part, in call order
   std::uint32_t result_ = CF_R_FAIL;
   bool listMissing_ = false;  // a success part came without its list (kFailsTheAnswer)
+  bool idle_ = false;         // kept by a pool between requests, held by nobody
   const UuidVar& ownInterfaceId_;
   const TraceUnit unit_;
   const MissingList missingList_;

@@ -117,6 +117,33 @@ TEST_F(WaitLimitTest, LateAnswerEndsTheRequestOnceWithItsFailureAndIsDropped) {
   }
 }
 
+// The status requests reuse their reply sinks. The sink of a timed-out request is still the
+// runtime's: its late answer, arriving while the next request waits, must not end that one.
+TEST_F(WaitLimitTest, LateAnswerNeverReachesTheNextRequestsSink) {
+  SetLimit("400");
+  HmiGfx::IConnectionSource* source = NewSource();
+  const Variant scanner = ByRef({kPlant2Scanner});
+  const Variant drive = ByRef({kPlant1Drive7});
+  ASSERT_EQ(source->GetConnectionStatus(scanner.Get(), client_->Status()), 0u);
+  ASSERT_TRUE(client_->WaitForCalls(1));  // its sink is kept for the next request
+
+  Inject(Operation::ReadStatus, sim_test::Late(600ms));  // comes 200 ms after the time-out
+  ASSERT_EQ(source->GetConnectionStatus(scanner.Get(), client_->Status()), 0u);
+  ASSERT_TRUE(client_->WaitForCalls(2));
+  Inject(Operation::ReadStatus, sim_test::Late(300ms));  // comes 100 ms after the late answer
+  ASSERT_EQ(source->GetConnectionStatus(drive.Get(), client_->Status()), 0u);
+  ASSERT_TRUE(client_->WaitForCalls(3));
+
+  const std::vector<Completion> calls = SettledCalls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].Result(), 0u);
+  EXPECT_EQ(calls[1].Result(), kNameNotResolved) << "timed out";
+  EXPECT_EQ(calls[2].Result(), 0u);
+  EXPECT_EQ(SrefRefs(calls[2].At(1)), PartsOf({kPlant1Drive7}));
+  EXPECT_EQ(Numbers(calls[2].At(3)), std::vector<std::uint32_t>{sim::kStatusDisabled});
+  ExpectNextRequestRuns(*source);
+}
+
 TEST_F(WaitLimitTest, NeverAnsweringRuntimeNoLongerWedgesTheWorker) {
   SetLimit("20");
   HmiGfx::IConnectionSource* source = NewSource();
