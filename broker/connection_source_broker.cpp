@@ -151,7 +151,10 @@ CFRESULT CConnectionSourceBroker::GetConnectionStatus(std::uint32_t lClientCooki
                                                       IConnectionStatusReadReply* pReplyCB) {
   if (!CheckClient(kGetConnectionStatus, lClientCookie)) return CF_R_INVALID_OBJECT_STATE;
   CConnectionStatusCommand* command = WithSystemSource(NewObject<CConnectionStatusCommand>(ItemsIDArray, pReplyCB));
-  if (command != nullptr) command->ShareReplyPool(statusReplies_);
+  if (command != nullptr) {
+    command->ShareReplyPool(statusReplies_);
+    command->ShareHandOver(handOver_);
+  }
   return PostCommand(kGetConnectionStatus, command);
 }
 

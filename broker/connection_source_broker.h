@@ -15,6 +15,7 @@
 
 #include "host/cf_connection_source.h"
 #include "module/atomic_ref_count.h"
+#include "commands/kept_hand_over.h"
 #include "module/thread_annotations.h"
 #include "replies/connection_read_reply.h"
 #include "replies/reply_sink_pool.h"
@@ -103,6 +104,7 @@ class CConnectionSourceBroker {
   CVantHelper resolver_;
   // The status commands' reply sinks, used on the worker; they go with the broker, after it.
   CReplySinkPool<CConectionReadReply> statusReplies_;
+  CKeptHandOver handOver_;  // the status commands' hand-overs, on the worker; goes like the pool
   HmiShd::CThread thread_;  // last: it goes first, after the destructor has stopped it
 };
 

@@ -15,6 +15,7 @@
 
 #include "commands/callback_stall.h"
 #include "commands/connection_command_base.h"
+#include "commands/kept_hand_over.h"
 #include "module/allocation.h"
 #include "threading/thread_command_lambda.h"
 #include "tracing/trace.h"
@@ -45,6 +46,10 @@ class CCallbackChannel {
 
   bool HasCallback() const { return static_cast<bool>(callback_); }
 
+  // The hand-overs run in kept's command instead of one made for each (kept outlives the
+  // channel and belongs to the thread that executes it: the worker).
+  void UseKeptHandOver(CKeptHandOver& kept) { keptHandOver_ = &kept; }
+
   // Calls the completion directly with code (type 8) and empty variants; nothing without a
   // callback.
   void ReportFailure(CFRESULT code) const {
@@ -61,9 +66,14 @@ class CCallbackChannel {
   // reported and the request still ends with one completion: CF_R_OUT_OF_MEMORY.
   void HandOver(const Variants& variants) const {
     if (!callback_) return;
-    CCfPtr<HmiShd::CThreadCommandLambda> command = MakeNamedCommand(variants);
-    CConnectionCommandBase::InvokeCallback(command.get());
-    if (!command) ReportFailure(CF_R_OUT_OF_MEMORY);
+    if (keptHandOver_ != nullptr) {
+      HmiShd::CThreadCommandLambda* command =
+          keptHandOver_->Arm(Closure{callback_.get(), &variants}, TTraits::kName, CCfPtr<ICfUnknown>(callback_.get()));
+      RunHandOver(command);
+      keptHandOver_->Disarm();
+      return;
+    }
+    RunHandOver(MakeNamedCommand(variants).get());
   }
 
   // The lambda command of a hand-over before it runs: one reference for the caller (empty
@@ -85,6 +95,11 @@ class CCallbackChannel {
   };
   static_assert(std::is_trivially_copyable_v<Closure>);
 
+  void RunHandOver(HmiShd::CThreadCommandLambda* command) const {
+    CConnectionCommandBase::InvokeCallback(command);
+    if (command == nullptr) ReportFailure(CF_R_OUT_OF_MEMORY);
+  }
+
   // The completion receives the variants' contents by value; they stay owned by variants.
   static void Call(Callback& callback, const Variants& variants) {
     const CCallbackStallWatch watch(TTraits::kName);
@@ -100,6 +115,7 @@ class CCallbackChannel {
   }
 
   CCfPtr<Callback> callback_;
+  CKeptHandOver* keptHandOver_ = nullptr;
 };
 
 }  // namespace HmiGfx

@@ -26,6 +26,8 @@ class CConnectionStatusCommand : public CConnectionCommandBase {
   // The sinks of the requests are taken from pool and given back to it; without one each
   // request makes its own. The pool outlives the command and is used on the worker only.
   void ShareReplyPool(CReplySinkPool<CConectionReadReply>& pool) { replyPool_ = &pool; }
+  // The hand-over runs in the worker's kept lambda command (commands/kept_hand_over.h).
+  void ShareHandOver(CKeptHandOver& kept) { callback_.UseKeptHandOver(kept); }
 
  protected:
   ~CConnectionStatusCommand() override;

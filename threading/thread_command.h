@@ -31,6 +31,9 @@ class CThreadCommand : public ICommand, public IEntity {
   // The run-time class name of the most-derived class, as "class <qualified name>".
   CFRESULT GetName(CFSTR* out) override;
 
+  // Whether the caller's is the only reference (for a holder that keeps the command).
+  bool OnlyHolder() const { return count_.Value() == 1; }
+
  protected:
   CThreadCommand() = default;
 

@@ -16,6 +16,28 @@ CThreadCommandLambda::CThreadCommandLambda(std::function<void()> callable, const
                                            HmiGfx::CCfPtr<ICfUnknown> kept)
     : callable_(std::move(callable)), fixedName_(fixedName), kept_(std::move(kept)) {}
 
+// A disarmed command was counted gone when it was disarmed; its member count goes now.
+CThreadCommandLambda::~CThreadCommandLambda() {
+  if (disarmed_) HmiGfx::ObjectMade(HmiGfx::LiveKind::kCommand);
+}
+
+void CThreadCommandLambda::Rearm(std::function<void()> callable, const wchar_t* fixedName,
+                                 HmiGfx::CCfPtr<ICfUnknown> kept) {
+  callable_ = std::move(callable);
+  fixedName_ = fixedName;  // not null: it stands before any name SetName gave
+  kept_ = std::move(kept);
+  if (disarmed_) HmiGfx::ObjectMade(HmiGfx::LiveKind::kCommand);
+  disarmed_ = false;
+}
+
+void CThreadCommandLambda::Disarm() {
+  if (disarmed_) return;
+  callable_ = nullptr;
+  kept_.Release();
+  disarmed_ = true;
+  HmiGfx::ObjectGone(HmiGfx::LiveKind::kCommand);
+}
+
 void CThreadCommandLambda::SetName(const HmiGfx::CCfString& name) {
   name_ = name;
   fixedName_ = nullptr;

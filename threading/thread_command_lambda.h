@@ -25,18 +25,26 @@ class CThreadCommandLambda : public CThreadCommand {
 
   void SetName(const HmiGfx::CCfString& name);
 
+  // For a holder that keeps the command from one run to the next (commands/kept_hand_over.h),
+  // on the one thread that runs it: Rearm gives it the next callable, fixed name and kept
+  // reference; Disarm lets the callable and the reference go, and the command then counts as
+  // held by nobody (module/live_objects.h) until it is rearmed.
+  void Rearm(std::function<void()> callable, const wchar_t* fixedName, HmiGfx::CCfPtr<ICfUnknown> kept);
+  void Disarm();
+
   void Execute() override;
   // A copy of the current name (an empty string when the name is empty).
   CFRESULT GetName(CFSTR* out) override;
 
  protected:
-  ~CThreadCommandLambda() override = default;
+  ~CThreadCommandLambda() override;
 
  private:
   std::function<void()> callable_;
   HmiGfx::CCfString name_;
   const wchar_t* fixedName_ = nullptr;  // the name while set: name_ is then empty
   HmiGfx::CCfPtr<ICfUnknown> kept_;
+  bool disarmed_ = false;  // idle in its holder's keeping: already counted gone
 };
 
 }  // namespace HmiShd

@@ -12,6 +12,8 @@
 #include "commands/error_list_columns.h"
 #include "commands/reply_delivery.h"
 #include "commands/reply_wait.h"
+#include "module/allocation.h"
+#include "module/live_objects.h"
 #include "host/vant_toolkit.h"
 #include "platform/foundation/foundation_control.h"
 #include "platform/framework_core/framework_core_control.h"
@@ -103,6 +105,51 @@ TEST_F(CommandBaseTest, HandOverRunsALambdaCommandNamedAfterTheCallback) {
               ElementsAre(U4(0), "sref:" + RefText(IdParts(sim_test::plant::kPlant1Plc1)), "str:\"PLANT1::PLC1\"", U4(8)));
   command.Release();
   EXPECT_EQ(modeCallback_.References(), 1u);
+}
+
+// Lambda commands made by the module; with refuseLambdas set they cannot be made.
+std::uint32_t g_lambdasAsked = 0;
+bool g_refuseLambdas = false;
+bool CountLambdas(const std::type_info& type) {
+  if (type != typeid(HmiShd::CThreadCommandLambda)) return true;
+  ++g_lambdasAsked;
+  return !g_refuseLambdas;
+}
+
+// The worker's hand-overs run in one kept lambda command, which holds neither the callback
+// nor a live command between them; one that cannot be made still ends the request once.
+TEST_F(CommandBaseTest, KeptHandOverRunsEveryHandOverInOneCommandAndHoldsNothingBetween) {
+  g_lambdasAsked = 0;
+  SetAllocationGate(CountLambdas);
+  const std::uint32_t liveCommands = LiveObjects(LiveKind::kCommand);
+  {
+    CKeptHandOver kept;
+    g_refuseLambdas = true;
+    {
+      ModeCallbackChannel channel(&modeCallback_);
+      channel.UseKeptHandOver(kept);
+      channel.HandOver(SomeVariants());
+    }
+    EXPECT_THAT(OnlyCompletion(modeCallback_), ElementsAre(U4(CF_R_OUT_OF_MEMORY), "empty", "empty", "empty"));
+    g_refuseLambdas = false;
+    for (std::uint32_t value : {7u, 9u}) {
+      SCOPED_TRACE(value);
+      modeCallback_.Clear();
+      ModeCallbackChannel channel(&modeCallback_);
+      channel.UseKeptHandOver(kept);
+      ModeCallbackChannel::Variants variants = SomeVariants();
+      variants[3] = CCfVariant(value);
+      channel.HandOver(variants);
+      EXPECT_THAT(OnlyCompletion(modeCallback_), ElementsAre(U4(0), "sref:" + RefText(IdParts(sim_test::plant::kPlant1Plc1)),
+                                                             "str:\"PLANT1::PLC1\"", U4(value)));
+      EXPECT_EQ(modeCallback_.References(), 1u) << "only the channel's own";
+      EXPECT_EQ(LiveObjects(LiveKind::kCommand), liveCommands) << "an idle kept command is held by nobody";
+    }
+    EXPECT_EQ(g_lambdasAsked, 2u) << "one refused, then one made for both hand-overs";
+  }
+  SetAllocationGate(nullptr);
+  EXPECT_EQ(LiveObjects(LiveKind::kCommand), liveCommands);
+  EXPECT_EQ(modeCallback_.References(), 0u);
 }
 
 TEST_F(CommandBaseTest, AFailingCallbackIsTracedInBothHandOvers) {
