@@ -19,6 +19,7 @@
 #include "platform/trace/trace_control.h"
 #include "tools/vcs_host/default_plant.h"
 #include "tools/vcs_host/demo_tour.h"
+#include "tools/vcs_host/exit_status.h"
 #include "tools/vcs_host/host_output.h"
 #include "tools/vcs_host/host_session.h"
 #include "tools/vcs_host/interrupt_signal.h"
@@ -49,8 +50,6 @@
 namespace vcs_host {
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 constexpr std::uint32_t kMaxTimeoutMs = 3'600'000;
 constexpr std::uint32_t kMaxFlapPeriodMs = 86'400'000;
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "tools/vcs_host/exit_status.h"
 #include "tools/vcs_host/result_names.h"
 #include "tools/vcs_host/serve/api_errors.h"
 #include "tools/vcs_host/serve/change_batcher.h"
@@ -20,8 +21,6 @@ namespace vcs_host {
 
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 // Often enough that a change shows within a blink, seldom enough that a storm of changes
 // costs the page ten updates a second.
 constexpr std::chrono::milliseconds kBatchPeriod{100};
