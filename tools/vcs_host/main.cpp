@@ -201,7 +201,7 @@ int Serve(const HostOptions& options, const PlantDefinition& plant, const std::v
   HmiGfx::IConnectionSource* source = nullptr;
   const CFRESULT created = module->CreateConnectionSource("vcs-host", &source);
   if (source == nullptr) {
-    output.Error("the module created no connection source: " + HexCode(created) + " " + ResultName(created));
+    output.Error("the module created no connection source: " + CodeWithName(created));
     SimulatedPlant::Uninstall();
     return kExitFailure;
   }

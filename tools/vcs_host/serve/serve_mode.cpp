@@ -99,11 +99,10 @@ int RunStatusPage(HmiGfx::IConnectionSource* source, const ServeOptions& options
     const std::uint32_t subscribed =
         client->Subscribe(board->Items(), [board](const Completion& notification) { board->Apply(notification); });
     if (CF_FAILED(subscribed)) {
-      output.Error("serve: the subscription was refused: " + HexCode(subscribed) + " " + ResultName(subscribed));
+      output.Error("serve: the subscription was refused: " + CodeWithName(subscribed));
       return kExitFailure;
     }
   }
-  int status = 0;
   {
     StatusServer server(*client, board,
                         StatusServer::Settings{options.pattern, options.readOnly, limit, 64 * 1024, {}});
@@ -121,7 +120,7 @@ int RunStatusPage(HmiGfx::IConnectionSource* source, const ServeOptions& options
   *stuck = client->Stuck();
   // Its requests still run in the module: the host leaves without unloading it.
   if (*stuck) static_cast<void>(client.release());
-  return status;
+  return 0;
 }
 
 }  // namespace vcs_host
