@@ -257,9 +257,10 @@ std::string VersionText(const HostOptions& options) {
 std::string FooterText() {
   return HelpText("") +
          "\nOptions go before or after the mode.\n"
-         "Exit status: 0 all ran; 1 a line failed (a verb, or a request or a row of its answer that ended with a "
-         "failure code, unless an expect on the next line checks it), or the module could not be loaded; 2 a usage "
-         "error, or a plant file or script that cannot be used or read.";
+         "Exit status: 0 all ran; 1 a line or a scenario case failed (a verb, or a request or a row of its answer "
+         "that ended with a failure code, unless an expect on the next line checks it), or the module could not be "
+         "loaded; 2 a usage error, a plant, script or scenario file that cannot be used or read, or a report that "
+         "cannot be written.";
 }
 
 // The names a mistyped option or mode may have meant.
