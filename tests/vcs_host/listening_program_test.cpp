@@ -1,90 +1,24 @@
 // Following status changes and scenario files as scripts and CI jobs use them: the built
 // program, run with the plug-in, its exit status and what it prints.
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/vcs_host/host_program_run.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace {
 
-namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using namespace vcs_host_test;
 
-struct HostRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-
-  std::vector<Json> Events(const std::string& kind) const {
-    std::vector<Json> events;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-      if (line.empty()) continue;
-      Json event = Json::parse(line);
-      if (event["event"] == kind) events.push_back(event);
-    }
-    return events;
-  }
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    std::istringstream text(out);
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
-    return lines;
-  }
-};
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-class ListeningProgramTest : public testing::Test {
+class ListeningProgramTest : public HostProgramTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vcs_host_listen_" + std::to_string(getpid()) + "_" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name) << text;
-    return dir_ / name;
-  }
-
-  // Runs the program with the plug-in; arguments as given (already quoted). Every wait in the
-  // scripts here has its own limit, and timeout ends a run that would hang.
-  HostRun Host(const std::string& arguments) {
-    const std::string command = std::string("env -u VCS_TRACE timeout 60 ") + VCS_HOST_BINARY + " --module " +
-                                VCS_MODULE_PATH + " " + arguments + " </dev/null >" + (dir_ / "out.txt").string() +
-                                " 2>" + (dir_ / "err.txt").string();
-    const int raw = std::system(command.c_str());
-    HostRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadAll(dir_ / "out.txt");
-    run.err = ReadAll(dir_ / "err.txt");
-    return run;
-  }
-
   HostRun Script(const std::string& options, const std::string& text) {
     return Host(options + " run " + Write("s.vcs", text).string());
   }
-
-  fs::path dir_;
 };
 
 TEST_F(ListeningProgramTest, APatternSubscribesEveryMatchingConnectionThroughOneReadAndOneSubscription) {

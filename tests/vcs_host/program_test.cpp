@@ -1,81 +1,19 @@
 // vcs-host as people and scripts use it: the built program, run with the plug-in, its
 // exit status and what it prints.
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/vcs_host/host_program_run.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace {
 
-namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using namespace vcs_host_test;
 
-struct HostRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-
-  std::vector<Json> Events() const {
-    std::vector<Json> events;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.empty()) events.push_back(Json::parse(line));
-    }
-    return events;
-  }
-};
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-class ProgramTest : public testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vcs_host_test_" + std::to_string(getpid()) + "_" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name) << text;
-    return dir_ / name;
-  }
-
-  // Runs the program with the plug-in, arguments as given (already quoted), stdin from input,
-  // environment settings ("NAME=VALUE ...") added.
-  HostRun Host(const std::string& arguments, const std::string& input = "", const std::string& environment = "") {
-    const fs::path in = Write("stdin.txt", input);
-    const std::string command = std::string("env -u VCS_TRACE ") + environment + " " + VCS_HOST_BINARY + " --module " + VCS_MODULE_PATH + " " +
-                                arguments + " <" + in.string() + " >" + (dir_ / "out.txt").string() + " 2>" +
-                                (dir_ / "err.txt").string();
-    const int raw = std::system(command.c_str());
-    HostRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadAll(dir_ / "out.txt");
-    run.err = ReadAll(dir_ / "err.txt");
-    return run;
-  }
-
-  static std::string Fixture(const std::string& name) { return std::string(VCS_HOST_FIXTURES) + "/" + name; }
-
-  fs::path dir_;
-};
+using ProgramTest = HostProgramTest;
 
 TEST_F(ProgramTest, BrokenPlantFilesAreRefusedBeforeAnythingStarts) {
   struct Row {

@@ -23,11 +23,6 @@ std::string Quoted(const std::string& raw) {
   return quoted + "\"";
 }
 
-std::string CodeText(std::uint32_t code) {
-  const std::string name = ResultName(code);
-  return name.empty() ? HexCode(code) : HexCode(code) + " " + name;
-}
-
 bool HasValueColumn(CompletionKind kind) {
   return kind == CompletionKind::kStatus || kind == CompletionKind::kNotification;
 }
@@ -37,7 +32,7 @@ std::vector<std::string> RowCells(const Completion& completion, const Completion
   cells.push_back(row.ref ? RefText(*row.ref) : "-");
   cells.push_back(row.name ? (row.name->empty() ? "\"\"" : *row.name) : "(no name)");
   if (HasValueColumn(completion.kind)) cells.push_back(row.value ? FieldText(*row.value, 0x80015) : "-");
-  cells.push_back(row.code ? CodeText(*row.code) : "-");
+  cells.push_back(row.code ? CodeWithName(*row.code) : "-");
   return cells;
 }
 
@@ -64,7 +59,7 @@ std::string FormatTable(const TextTable& table, const std::vector<std::string>& 
 
 std::string Header(const Completion& completion) {
   const std::string rows = std::to_string(completion.rows.size()) + (completion.rows.size() == 1 ? " row" : " rows");
-  std::string result = CodeText(completion.resultCode);
+  std::string result = CodeWithName(completion.resultCode);
   if (completion.result.type != 8) result += " (type " + std::to_string(completion.result.type) + ")";
   const std::string what = completion.kind == CompletionKind::kNotification ? "notification" : completion.operation;
   const std::string took = completion.took ? " in " + DurationText(*completion.took) : "";

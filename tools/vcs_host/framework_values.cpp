@@ -58,4 +58,14 @@ OwnedVariant MakeNumberArray(const std::vector<std::uint32_t>& numbers) {
   });
 }
 
+ParameterArrays MakeParameterArrays(const std::vector<std::pair<std::string, std::string>>& parameters) {
+  std::vector<std::string> keys;
+  std::vector<std::string> values;
+  for (const auto& [key, value] : parameters) {
+    keys.push_back(key);
+    values.push_back(value);
+  }
+  return {MakeStringArray(keys), MakeStringArray(values)};
+}
+
 }  // namespace vcs_host

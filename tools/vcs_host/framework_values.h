@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/cf_core.h"
@@ -54,5 +55,13 @@ class OwnedSref {
 OwnedVariant MakeSrefArray(const std::vector<ItemText>& items);        // type 0x2034
 OwnedVariant MakeStringArray(const std::vector<std::string>& texts);  // type 0x2032
 OwnedVariant MakeNumberArray(const std::vector<std::uint32_t>& numbers);  // type 0x2008
+
+// A parameter change as the connection source wants it: the keys and the values in two string
+// arrays, in the order given.
+struct ParameterArrays {
+  OwnedVariant keys;
+  OwnedVariant values;
+};
+ParameterArrays MakeParameterArrays(const std::vector<std::pair<std::string, std::string>>& parameters);
 
 }  // namespace vcs_host

@@ -66,8 +66,7 @@ void HostOutput::CallResult(const std::string& operation, std::uint32_t code, co
     WriteLine(JsonLine(Stamped(event)));
     return;
   }
-  const std::string name = ResultName(code);
-  WriteLine(operation + ": the call returned " + HexCode(code) + (name.empty() ? "" : " " + name) +
+  WriteLine(operation + ": the call returned " + CodeWithName(code) +
             (remark.empty() ? "" : " (" + remark + ")"));
 }
 

@@ -350,19 +350,12 @@ bool HostSession::Address(const Verb& verb, std::string* error) {
 
 bool HostSession::Params(const Verb& verb, std::string* error) {
   if (!PrepareTimeOut({sim::Operation::WriteParameters}, nullptr, error)) return false;
-  std::vector<std::string> keys;
-  std::vector<std::string> values;
-  for (const auto& [key, value] : verb.parameters) {
-    keys.push_back(key);
-    values.push_back(value);
-  }
   const OwnedSref connection(verb.items.front());
-  const OwnedVariant keyArray = MakeStringArray(keys);
-  const OwnedVariant valueArray = MakeStringArray(values);
+  const ParameterArrays arrays = MakeParameterArrays(verb.parameters);
   return Request<ChangeReplyCallback>(
       "params",
       [&](ChangeReplyCallback* reply) {
-        return source_->ChangeConnParameters(connection.get(), keyArray.get(), valueArray.get(), reply);
+        return source_->ChangeConnParameters(connection.get(), arrays.keys.get(), arrays.values.get(), reply);
       },
       error);
 }

@@ -25,8 +25,7 @@ bool LineRunner::Run(int number, const std::string& line, bool echo) {
   if (!error.empty()) return Report(number, error);
   if (!rules_.judgeRequests) return ok;
   if (const std::optional<HostSession::Failure> failure = session_.RequestFailure()) {
-    const std::string name = ResultName(failure->code);
-    const std::string code = HexCode(failure->code) + (name.empty() ? "" : " " + name);
+    const std::string code = CodeWithName(failure->code);
     unchecked_ = Unchecked{number, parsed.verb->word + (failure->row.empty()
                                                             ? ": the request ended with " + code
                                                             : ": the row of " + failure->row + " ended with " + code)};

@@ -19,6 +19,7 @@
 #include "platform/trace/trace_control.h"
 #include "tools/vcs_host/default_plant.h"
 #include "tools/vcs_host/demo_tour.h"
+#include "tools/vcs_host/exit_status.h"
 #include "tools/vcs_host/host_output.h"
 #include "tools/vcs_host/host_session.h"
 #include "tools/vcs_host/interrupt_signal.h"
@@ -49,8 +50,6 @@
 namespace vcs_host {
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 constexpr std::uint32_t kMaxTimeoutMs = 3'600'000;
 constexpr std::uint32_t kMaxFlapPeriodMs = 86'400'000;
 
@@ -202,7 +201,7 @@ int Serve(const HostOptions& options, const PlantDefinition& plant, const std::v
   HmiGfx::IConnectionSource* source = nullptr;
   const CFRESULT created = module->CreateConnectionSource("vcs-host", &source);
   if (source == nullptr) {
-    output.Error("the module created no connection source: " + HexCode(created) + " " + ResultName(created));
+    output.Error("the module created no connection source: " + CodeWithName(created));
     SimulatedPlant::Uninstall();
     return kExitFailure;
   }
@@ -258,9 +257,10 @@ std::string VersionText(const HostOptions& options) {
 std::string FooterText() {
   return HelpText("") +
          "\nOptions go before or after the mode.\n"
-         "Exit status: 0 all ran; 1 a line failed (a verb, or a request or a row of its answer that ended with a "
-         "failure code, unless an expect on the next line checks it), or the module could not be loaded; 2 a usage "
-         "error, or a plant file or script that cannot be used or read.";
+         "Exit status: 0 all ran; 1 a line or a scenario case failed (a verb, or a request or a row of its answer "
+         "that ended with a failure code, unless an expect on the next line checks it), or the module could not be "
+         "loaded; 2 a usage error, a plant, script or scenario file that cannot be used or read, or a report that "
+         "cannot be written.";
 }
 
 // The names a mistyped option or mode may have meant.

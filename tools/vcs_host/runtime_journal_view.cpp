@@ -41,11 +41,6 @@ std::string LatencyText(const sim::JournalEntry& call) {
   return call.answeredAfter ? DurationText(*call.answeredAfter) : "-";
 }
 
-std::string CodeText(std::uint32_t code) {
-  const std::string name = ResultName(code);
-  return HexCode(code) + (name.empty() ? "" : " " + name);
-}
-
 // Nearest rank: the smallest value with at least p of the values at or below it.
 std::chrono::microseconds Percentile(const std::vector<std::chrono::microseconds>& sorted, double p) {
   const std::size_t rank = static_cast<std::size_t>(p * static_cast<double>(sorted.size()) + 0.999999);
@@ -80,7 +75,7 @@ Json JournalEvent(const std::vector<sim::JournalEntry>& calls) {
                   {"result_name", ResultName(call.result)}};
     entry["latency_ms"] = call.answeredAfter ? Json(DurationMs(*call.answeredAfter)) : Json(nullptr);
     list.push_back(entry);
-    table.push_back({std::to_string(call.sequence), sim::OperationName(call.operation), CodeText(call.result),
+    table.push_back({std::to_string(call.sequence), sim::OperationName(call.operation), CodeWithName(call.result),
                      LatencyText(call), Arguments(call)});
   }
   const std::string text = calls.empty() ? "journal: the runtime received no call since the last request"

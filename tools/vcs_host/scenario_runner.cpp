@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "tools/vcs_host/clock_text.h"
+#include "tools/vcs_host/exit_status.h"
 #include "tools/vcs_host/junit_report.h"
 #include "tools/vcs_host/line_runner.h"
 #include "tools/vcs_host/simulated_plant.h"
@@ -14,8 +15,6 @@ namespace vcs_host {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kExitFailure = 1;
-constexpr int kExitUnwritable = 2;
 
 // What a case prints, kept while it runs (notifications arrive on the runtime's threads).
 class CapturedText {
@@ -121,7 +120,7 @@ ScenarioRun RunScenarios(HmiGfx::IConnectionSource* source, const HostSession::O
     report.open(junitPath, std::ios::binary | std::ios::trunc);
     if (!report) {
       output.Error(junitPath + ": the report cannot be written");
-      return {kExitUnwritable, false};
+      return {kExitUsage, false};
     }
   }
   const Clock::time_point start = Clock::now();
@@ -155,7 +154,7 @@ ScenarioRun RunScenarios(HmiGfx::IConnectionSource* source, const HostSession::O
     report.close();
     if (!report) {
       output.Error(junitPath + ": the report cannot be written");
-      run.status = kExitUnwritable;
+      run.status = kExitUsage;
     }
   }
   return run;

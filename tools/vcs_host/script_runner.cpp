@@ -4,15 +4,13 @@
 #include <fstream>
 #include <iostream>
 
+#include "tools/vcs_host/exit_status.h"
 #include "tools/vcs_host/line_reader.h"
 #include "tools/vcs_host/line_runner.h"
 
 namespace vcs_host {
 
 namespace {
-
-constexpr int kExitFailure = 1;
-constexpr int kExitUnreadable = 2;
 
 // The lines of a script or a pipe, carried out one by one; source names it in messages.
 // echo: each line is shown before it runs (a script; a pipe's lines are already in view).
@@ -26,11 +24,11 @@ int RunLines(LineRunner& runner, HostSession& session, HostOutput& output, std::
     if (read == LineRead::kTooLong) {
       output.Error(source + ":" + std::to_string(number) + ": longer than " + std::to_string(kMaxLineBytes) +
                    " bytes (is it a script?)");
-      return kExitUnreadable;
+      return kExitUsage;
     }
     if (read == LineRead::kError) {
       output.Error(source + ":" + std::to_string(number) + ": cannot be read (a read error before its end)");
-      return kExitUnreadable;
+      return kExitUsage;
     }
     if (!runner.Run(number, line, echo)) {
       failed = true;
@@ -51,12 +49,12 @@ int RunScript(HostSession& session, HostOutput& output, const std::string& path,
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) {
     output.Error(path + ": is a folder, not a script");
-    return kExitUnreadable;
+    return kExitUsage;
   }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     output.Error(path + ": cannot be opened");
-    return kExitUnreadable;
+    return kExitUsage;
   }
   LineRunner runner(session, output, path, {!keepGoing, true});
   return RunLines(runner, session, output, file, path, !keepGoing, true);

@@ -19,26 +19,8 @@ std::uint32_t NextStatus(std::uint32_t status) {
 }  // namespace
 
 StatusFlapper::StatusFlapper(std::vector<std::string> fullNames, std::chrono::milliseconds period)
-    : fullNames_(std::move(fullNames)), period_(period) {
-  if (!fullNames_.empty() && period_.count() > 0) thread_ = std::thread([this] { Run(); });
-}
-
-StatusFlapper::~StatusFlapper() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  stop_.notify_all();
-  if (thread_.joinable()) thread_.join();
-}
-
-void StatusFlapper::Run() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  while (!stop_.wait_for(lock, period_, [this] { return stopping_; })) {
-    lock.unlock();
-    Step();
-    lock.lock();
-  }
+    : fullNames_(std::move(fullNames)) {
+  if (!fullNames_.empty() && period.count() > 0) thread_.emplace(period, [this] { Step(); });
 }
 
 void StatusFlapper::Step() {

@@ -5,31 +5,23 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tools/vcs_host/periodic_thread.h"
 
 namespace vcs_host {
 
 class StatusFlapper {
  public:
   StatusFlapper(std::vector<std::string> fullNames, std::chrono::milliseconds period);
-  ~StatusFlapper();
-  StatusFlapper(const StatusFlapper&) = delete;
-  StatusFlapper& operator=(const StatusFlapper&) = delete;
 
  private:
-  void Run();
   void Step();
 
   const std::vector<std::string> fullNames_;
-  const std::chrono::milliseconds period_;
-  std::mutex mutex_;
-  std::condition_variable stop_;
-  bool stopping_ = false;  // guarded by mutex_
-  std::thread thread_;
+  std::optional<PeriodicThread> thread_;  // none without names or with a period of zero
 };
 
 }  // namespace vcs_host

@@ -5,11 +5,8 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <thread>
 
+#include "tools/vcs_host/periodic_thread.h"
 #include "tools/vcs_host/serve/connection_board.h"
 #include "tools/vcs_host/serve/event_streams.h"
 
@@ -19,23 +16,14 @@ class ChangeBatcher {
  public:
   // board, streams: outlive the batcher.
   ChangeBatcher(ConnectionBoard& board, EventStreams& streams, std::chrono::milliseconds period);
-  ~ChangeBatcher();
-  ChangeBatcher(const ChangeBatcher&) = delete;
-  ChangeBatcher& operator=(const ChangeBatcher&) = delete;
 
   // Publishes what changed since the last batch, if anything did (the thread calls it too).
   void Flush();
 
  private:
-  void Run();
-
   ConnectionBoard& board_;
   EventStreams& streams_;
-  const std::chrono::milliseconds period_;
-  std::mutex mutex_;
-  std::condition_variable stop_;
-  bool stopping_ = false;  // guarded by mutex_
-  std::thread thread_;
+  PeriodicThread thread_;  // last: stopped before the rest goes
 };
 
 }  // namespace vcs_host

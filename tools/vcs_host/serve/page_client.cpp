@@ -85,17 +85,10 @@ PageAnswer PageClient::SetAddress(const ItemText& item, const std::string& addre
 
 PageAnswer PageClient::SetParameters(const ItemText& item,
                                      const std::vector<std::pair<std::string, std::string>>& parameters) {
-  std::vector<std::string> keys;
-  std::vector<std::string> values;
-  for (const auto& [key, value] : parameters) {
-    keys.push_back(key);
-    values.push_back(value);
-  }
   const OwnedSref connection(item);
-  const OwnedVariant keyArray = MakeStringArray(keys);
-  const OwnedVariant valueArray = MakeStringArray(values);
+  const ParameterArrays arrays = MakeParameterArrays(parameters);
   return Request<ChangeReplyCallback>("params", [&](ChangeReplyCallback* reply) {
-    return source_->ChangeConnParameters(connection.get(), keyArray.get(), valueArray.get(), reply);
+    return source_->ChangeConnParameters(connection.get(), arrays.keys.get(), arrays.values.get(), reply);
   });
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "tools/vcs_host/exit_status.h"
 #include "tools/vcs_host/result_names.h"
 #include "tools/vcs_host/serve/api_errors.h"
 #include "tools/vcs_host/serve/change_batcher.h"
@@ -20,8 +21,6 @@ namespace vcs_host {
 
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 // Often enough that a change shows within a blink, seldom enough that a storm of changes
 // costs the page ten updates a second.
 constexpr std::chrono::milliseconds kBatchPeriod{100};
@@ -100,11 +99,10 @@ int RunStatusPage(HmiGfx::IConnectionSource* source, const ServeOptions& options
     const std::uint32_t subscribed =
         client->Subscribe(board->Items(), [board](const Completion& notification) { board->Apply(notification); });
     if (CF_FAILED(subscribed)) {
-      output.Error("serve: the subscription was refused: " + HexCode(subscribed) + " " + ResultName(subscribed));
+      output.Error("serve: the subscription was refused: " + CodeWithName(subscribed));
       return kExitFailure;
     }
   }
-  int status = 0;
   {
     StatusServer server(*client, board,
                         StatusServer::Settings{options.pattern, options.readOnly, limit, 64 * 1024, {}});
@@ -122,7 +120,7 @@ int RunStatusPage(HmiGfx::IConnectionSource* source, const ServeOptions& options
   *stuck = client->Stuck();
   // Its requests still run in the module: the host leaves without unloading it.
   if (*stuck) static_cast<void>(client.release());
-  return status;
+  return 0;
 }
 
 }  // namespace vcs_host
