@@ -119,6 +119,10 @@ struct Fault {
   std::uint32_t code = kCodeInvalidArgument;
   std::uint32_t parts = 2;
   std::uint32_t announce = 0xFFFFFFFFu;  // kAnnounceMore, kAnnounceFewer
+  // kAnnounceMore, kAnnounceFewer: each list's end lies at the count it claims rather than
+  // after the entries it holds. A list that claims more then cannot be walked to its end (past
+  // its last entry there is no entry before the end); one that claims fewer ends early.
+  bool endAtClaim = false;
   std::chrono::milliseconds delay{50};
   bool sticky = false;  // false: only the next call of the operation; true: every call until cleared
 };
