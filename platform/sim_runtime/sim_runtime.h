@@ -224,6 +224,12 @@ class SimRuntime {
   bool WaitIdle(std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
   // Gives back the replies and sinks that kNeverAnswer faults keep, without calling them.
   void ReleaseUnanswered();
+  // Subscriptions still active although the runtime refused (or failed) a SubscriptionEnd of
+  // theirs: it keeps them by its own choice, and a caller that gave them up cannot end them.
+  // EndKeptAfterRefusedEnd ends them as an accepted end would (their queued deliveries run,
+  // then their sinks are given back); any other subscription stays as it is.
+  std::int64_t KeptAfterRefusedEnd() const;
+  void EndKeptAfterRefusedEnd();
   // True on the runtime's own threads (where every answer is delivered).
   static bool IsRuntimeThread();
 
