@@ -17,6 +17,12 @@ set_target_properties(vcs_host_headers PROPERTIES EXPORT_NAME headers)
 set_target_properties(vcs_platform PROPERTIES EXPORT_NAME platform)
 set_target_properties(vcs_plant_fixture PROPERTIES EXPORT_NAME fixture)
 
+# Everything the install takes from the build, as one target: scripts/demo builds it (and not
+# the tests and benchmarks), so that "cmake --install" works right after it. A target
+# installed anywhere else is added to it there.
+add_custom_target(vcs_install_parts)
+add_dependencies(vcs_install_parts vcs-host vcs_connection_source ${VCS_STANDIN_LIBRARIES} vcs_plant_fixture)
+
 install(TARGETS vcs-host RUNTIME DESTINATION bin)
 install(TARGETS ${VCS_STANDIN_LIBRARIES} vcs_plant_fixture EXPORT VcsConnectionSourceTargets
         LIBRARY DESTINATION ${VCS_PRIVATE_LIBDIR} RUNTIME DESTINATION ${VCS_PRIVATE_LIBDIR})
@@ -39,8 +45,8 @@ install(FILES ${PROJECT_BINARY_DIR}/VcsConnectionSourceConfig.cmake
 install(FILES ${PROJECT_SOURCE_DIR}/tools/vcs_host/package/vcs-host.bash-completion
         DESTINATION share/bash-completion/completions RENAME vcs-host)
 
-# The man page comes from the program's own --help. The default build makes it; an install
-# after a build of the program alone (as scripts/demo does) makes it then.
+# The man page comes from the program's own --help. The default build and vcs_install_parts
+# make it; an install after a build of the program alone makes it then.
 find_program(HELP2MAN help2man)
 if(HELP2MAN AND NOT CMAKE_CROSSCOMPILING)  # it runs the program it describes
   set(VCS_MAN_PAGE ${PROJECT_BINARY_DIR}/vcs-host.1)
@@ -51,6 +57,7 @@ if(HELP2MAN AND NOT CMAKE_CROSSCOMPILING)  # it runs the program it describes
   add_custom_command(OUTPUT ${VCS_MAN_PAGE} COMMAND ${VCS_MAN_COMMAND}
     DEPENDS vcs-host ${VCS_MAN_INCLUDE} ${PROJECT_SOURCE_DIR}/cmake/make_man_page.cmake VERBATIM)
   add_custom_target(vcs_host_man_page ALL DEPENDS ${VCS_MAN_PAGE})
+  add_dependencies(vcs_install_parts vcs_host_man_page)
   # Quoted for install(CODE): the page made at install time when the build made none.
   set(VCS_MAN_INSTALL_COMMAND)
   foreach(word IN LISTS VCS_MAN_COMMAND)

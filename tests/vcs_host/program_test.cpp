@@ -316,20 +316,26 @@ TEST_F(ProgramTest, JsonFieldsKeepOneTypeAndCarryTimes) {
   bool notified = false;
   // Every event has its time; a call and what answers it carry the same request number and
   // the line of the script that made it.
+  // (A subscription's first notification may come before its call returns.)
   std::map<int, int> lineOfRequest;
   std::map<std::string, int> lineOfOperation;
   for (const Json& event : run.Events()) {
-    EXPECT_TRUE(event["time"].is_string()) << event;
-    if (event["event"] == "call") lineOfRequest[event["request"].get<int>()] = event["line"].get<int>();
+    EXPECT_TRUE(event.contains("time") && event["time"].is_string()) << event;
+    if (event["event"] == "call" && event.contains("request")) lineOfRequest[event["request"].get<int>()] = event["line"].get<int>();
+  }
+  for (const Json& event : run.Events()) {
     if (event["event"] != "completion" && event["event"] != "notification") continue;
-    ASSERT_TRUE(lineOfRequest.count(event["request"].get<int>())) << event;
+    ASSERT_TRUE(event.contains("request") && lineOfRequest.count(event["request"].get<int>())) << event;
     EXPECT_EQ(event["line"], lineOfRequest[event["request"].get<int>()]) << event;
     lineOfOperation[event["operation"].get<std::string>()] = event["line"].get<int>();
   }
   EXPECT_EQ(lineOfOperation, (std::map<std::string, int>{{"read", 1}, {"subscribe", 2}, {"disable", 3}, {"status", 5}}));
-  const Json status = run.Events()[run.Events().size() - 1];
-  ASSERT_EQ(status["operation"], "status") << status;
-  EXPECT_TRUE(status["rows"][0]["name"].is_null()) << status;  // the runtime gave no name back
+  const std::vector<Json> events = run.Events();
+  const auto status = std::find_if(events.begin(), events.end(), [](const Json& event) {
+    return event["event"] == "completion" && event["operation"] == "status";
+  });
+  ASSERT_NE(status, events.end());
+  EXPECT_TRUE((*status)["rows"][0]["name"].is_null()) << *status;  // the runtime gave no name back
   for (const Json& event : run.Events()) {
     if (event["event"] == "notification") {
       notified = true;
@@ -409,10 +415,12 @@ TEST_F(ProgramTest, ManPageListsWhatUsersLookUpAndNoBuildPath) {
 #else
   const std::string page = ReadAll(VCS_MAN_PAGE);
   ASSERT_FALSE(page.empty());
+  std::string text = page;  // as it reads: roff writes "-" as "\-"
+  for (std::size_t at; (at = text.find("\\-")) != std::string::npos;) text.erase(at, 1);
   const std::string paths = VCS_BUILD_PATHS;  // "SOURCE|BUILD"
   const std::vector<std::string> buildPaths = {paths.substr(0, paths.find('|')), paths.substr(paths.find('|') + 1)};
   for (const std::string& path : buildPaths) {
-    EXPECT_EQ(page.find(path), std::string::npos) << path;
+    EXPECT_EQ(text.find(path), std::string::npos) << path;
   }
   for (const std::string shown : {"\\-\\-keep\\-going", "VCS_WAIT_LIMIT_MS", "VCS_MODULE", ".SH \"EXIT STATUS\"",
                                    ".SH FILES", "vcs-host/history", "subscribe ITEM", "expect CODE", "fault OPERATION"}) {

@@ -20,6 +20,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -160,6 +161,7 @@ class TerminalLineEditor final : public LineEditor {
     prompt_ = prompt;
     cancelled_ = false;
     ended_ = false;
+    LeaveLineMode();
     int count = 0;
     const wchar_t* text = el_wgets(editline_, &count);
     // The editor's terminal settings end with the line: what is printed now sees a normal one.
@@ -195,6 +197,20 @@ class TerminalLineEditor final : public LineEditor {
 
  private:
   static char* Prompt(EditLine* editline) { return EditorOf(editline).prompt_.data(); }
+
+  // The editor prints the prompt before it sets the terminal up for editing (when it first
+  // asks for a key): keys typed as soon as the prompt shows would meanwhile be echoed and
+  // edited by the terminal's own line mode, by bytes. So that mode ends before the prompt is
+  // printed; the editor takes it for its editing mode, and restores the line mode it found
+  // at the start when the line is done.
+  static void LeaveLineMode() {
+    termios settings{};
+    if (tcgetattr(STDIN_FILENO, &settings) != 0) return;
+    settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+  }
 
   // The editor's source of characters: 1 with one, 0 at the end of input. Ctrl-C, typed or
   // come as a signal, is handed on as its key (bound to vcs-cancel).
