@@ -63,10 +63,15 @@ DynVar ListOf(const Variable& item) {
   return list;
 }
 
-// Visits every object of the lists, in list order, each list from begin to end.
+// Visits every object of the lists, in list order, each list from begin to end. False when a
+// list cannot be walked to its end (no iterator, or no entry before the end): the answer is
+// then incomplete, and what was visited of it is no answer.
 template <class TVisit>
-void ForEachObject(const std::vector<CCfPtr<Hmi::INameObjectList>>& lists, TVisit visit) {
-  for (const CCfPtr<Hmi::INameObjectList>& list : lists) ForEachEntry(*list.get(), visit);
+bool ForEachObject(const std::vector<CCfPtr<Hmi::INameObjectList>>& lists, TVisit visit) {
+  for (const CCfPtr<Hmi::INameObjectList>& list : lists) {
+    if (!ForEachEntry(*list.get(), visit)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -247,7 +252,7 @@ bool CConnectionSourceBroker::FindConnectionsByName(const CFVARIANT& SystemIdArr
   // Without an answer nothing was found, and the request did not succeed.
   if (!AwaitReply(reply->Event(), kReadConnections)) return EndWithFailure(pReadCB, CF_R_FAIL);
   if (RuntimeFailed(reply->Result())) return EndWithFailure(pReadCB, FailureAsGiven(reply->Result()));
-  ForEachObject(reply->ObjectLists(), [&](Hmi::INameObject& object) {
+  const bool walked = ForEachObject(reply->ObjectLists(), [&](Hmi::INameObject& object) {
     PerixIdentifierVar identifier;
     std::uint32_t unused = 0;
     object.GetIdentifier(&identifier, &unused);
@@ -259,6 +264,9 @@ bool CConnectionSourceBroker::FindConnectionsByName(const CFVARIANT& SystemIdArr
     names.emplace(std::move(ref), CCfString(name.toStdWString().c_str()));
     identifiers.append(identifier);
   });
+  // An object list that cannot be walked to its end fails the request, as a read answer's
+  // list does: the connections it would have named are not known.
+  if (!walked) return EndWithFailure(pReadCB, CF_R_FAIL);
   return true;
 }
 

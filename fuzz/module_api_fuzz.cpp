@@ -52,13 +52,6 @@ void Fail(const std::vector<std::string>& problems) {
   std::abort();
 }
 
-bool EndWasRefused(const sim::SimRuntime& runtime) {
-  for (const sim::JournalEntry& call : runtime.Journal()) {
-    if (call.operation == sim::Operation::SubscriptionEnd && call.played) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -91,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (sources.empty()) Fail({"no component could be created"});
     for (int step = 0; step < 32 && data.remaining_bytes() > 0; ++step) {
       if (data.ConsumeIntegralInRange(0, 5) == 0) {
-        fuzz_support::InjectRandomFault(data, held, /*refusedEnds=*/true);
+        fuzz_support::InjectRandomFault(data, held);
         continue;
       }
       fuzz_support::ValueMaker values(data);  // freed right after the call: the module must copy
@@ -115,13 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
   }
   runtime.ReleaseUnanswered();
-  // A runtime that refused to end a subscription keeps it, by its own choice: once the module
-  // has let go of everything else, the runtime's hold is given back before the end state is
-  // taken (what the module itself still holds is then found as before).
-  if (EndWasRefused(runtime)) {
-    runtime.WaitIdle(kLimit);
-    runtime.Reset();
-  }
+  // What the runtime kept of subscriptions whose end it refused is its own choice, not a leak.
+  fuzz_support::EndRefusedSubscriptions(kLimit);
   fuzz_support::CheckEndState(before, kLimit, problems);
   if (!problems.empty()) Fail(problems);
   return 0;

@@ -29,6 +29,14 @@ std::int64_t Sum(const sim::Tracking& counts) {
 
 }  // namespace
 
+void EndRefusedSubscriptions(std::chrono::milliseconds limit) {
+  sim::SimRuntime& runtime = sim::SimRuntime::Instance();
+  runtime.WaitIdle(limit);
+  if (runtime.KeptAfterRefusedEnd() == 0) return;
+  runtime.EndKeptAfterRefusedEnd();
+  runtime.WaitIdle(limit);
+}
+
 std::int64_t CheckEndState(const client::FrameworkValues& before, std::chrono::milliseconds limit,
                            std::vector<std::string>& problems) {
   sim::SimRuntime& runtime = sim::SimRuntime::Instance();

@@ -12,6 +12,13 @@
 
 namespace fuzz_support {
 
+// A runtime that refused (or failed) the end of a subscription keeps it by its own choice, and
+// the module, which gave it up, cannot end it. Once the module has let go of everything, this
+// ends those subscriptions, and only those, at the runtime (their sinks are given back), so
+// that whatever the end state still finds held is the module's doing. Call it while the module
+// is still loaded, before its exit: the sinks are the module's objects.
+void EndRefusedSubscriptions(std::chrono::milliseconds limit);
+
 // Waits (bounded) for the runtime to become idle and for the live objects to go, then appends
 // one text per thing still alive to problems. Returns the number of objects still alive.
 std::int64_t CheckEndState(const client::FrameworkValues& before, std::chrono::milliseconds limit,

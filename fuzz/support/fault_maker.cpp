@@ -15,7 +15,7 @@ constexpr std::uint32_t kCodes[] = {sim::kCodeInvalidArgument, sim::kCodeNotRunn
 
 }  // namespace
 
-void InjectRandomFault(FuzzedDataProvider& data, const HeldBack& held, bool refusedEnds) {
+void InjectRandomFault(FuzzedDataProvider& data, const HeldBack& held) {
   using Kind = sim::Fault::Kind;
   const auto operation =
       static_cast<sim::Operation>(data.ConsumeIntegralInRange<int>(0, static_cast<int>(sim::Operation::SubscriptionEnd)));
@@ -31,17 +31,14 @@ void InjectRandomFault(FuzzedDataProvider& data, const HeldBack& held, bool refu
   fault.announce = data.ConsumeBool() ? 0xFFFFFFFFu : data.ConsumeIntegral<std::uint32_t>();
   fault.delay = std::chrono::milliseconds(data.ConsumeIntegralInRange(0, 20));
   fault.sticky = data.ConsumeIntegralInRange(0, 3) == 0;
+  fault.endAtClaim = data.ConsumeBool();
   const bool nameQuery = operation == sim::Operation::GetNameInterface || operation == sim::Operation::ReadObjects;
   if (nameQuery && held.nameQueryFailures) fault.kind = Kind::kLate;
-  if (!refusedEnds && operation == sim::Operation::SubscriptionEnd &&
-      (fault.kind == Kind::kRefuse || fault.kind == Kind::kFailResult)) {
-    fault.kind = Kind::kLate;
-  }
   sim::SimRuntime::Instance().InjectFault(operation, fault);
   if (Verbose()) {
     Log(std::string("fault ") + sim::OperationName(operation) + " " + sim::FaultKindName(fault.kind) + " code " +
         std::to_string(fault.code) + " parts " + std::to_string(fault.parts) + " announce " +
-        std::to_string(fault.announce) + " delay " +
+        std::to_string(fault.announce) + (fault.endAtClaim ? " end at claim" : "") + " delay " +
         std::to_string(fault.delay.count()) + (fault.sticky ? " sticky" : ""));
   }
 }

@@ -1,6 +1,6 @@
 // Runtime faults drawn from fuzz data: any operation of the simulated runtime, any kind of
-// fault it can play, codes with and without bit 31, parts, delays, entry counts claimed,
-// once or sticky.
+// fault it can play, codes with and without bit 31, parts, delays, entry counts claimed (with
+// the lists' ends there or after their entries), once or sticky.
 #pragma once
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -10,10 +10,9 @@
 
 namespace fuzz_support {
 
-// Arms one fault in the simulated runtime; what held names is left out. refusedEnds: a
-// refusal or failure of SubscriptionEnd is armed as drawn; otherwise it becomes a late answer
-// (for a caller whose end-state check cannot tell a subscription the runtime kept by its own
-// choice from one the module leaked).
-void InjectRandomFault(FuzzedDataProvider& data, const HeldBack& held, bool refusedEnds = false);
+// Arms one fault in the simulated runtime; what held names is left out. A refused or failed
+// SubscriptionEnd leaves the subscription with the runtime: the caller ends those with
+// EndRefusedSubscriptions (end_state.h) before it takes the end state.
+void InjectRandomFault(FuzzedDataProvider& data, const HeldBack& held);
 
 }  // namespace fuzz_support

@@ -39,7 +39,10 @@ AnswerPart PartOf(const std::optional<Fault>& fault, std::size_t entryCount, std
   const std::size_t count = PartCount(fault);
   const std::uint32_t moreFollows = index + 1 < count ? 1 : 0;
   AnswerPart part{0, false, index * entryCount / count, (index + 1) * entryCount / count, moreFollows, std::nullopt};
-  if (Announces(fault)) part.announced = AnnouncedCount(*fault, part.end - part.begin);
+  if (Announces(fault)) {
+    part.announced = AnnouncedCount(*fault, part.end - part.begin);
+    part.endAtClaim = fault->endAtClaim;
+  }
   return part;
 }
 

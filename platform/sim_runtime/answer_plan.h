@@ -27,6 +27,7 @@ struct AnswerPart {
   std::size_t end = 0;
   std::uint32_t moreFollows = 0;
   std::optional<std::uint32_t> announced;  // the entry count the list claims, when not its own
+  bool endAtClaim = false;                  // the list's end lies at that count (Fault::endAtClaim)
 };
 
 // What makes the calls of one answer: its entries and the reply it holds, in one object shared
@@ -78,7 +79,7 @@ Ref<Collection<TEntry>> PartList(std::vector<TItem>& items, const AnswerPart& pa
   Ref<Collection<TEntry>> list = MakeCollection<TEntry>(
       items.data() + part.begin, items.data() + part.end,
       [](TItem& item) { return MakeRef<TImplementation>(std::move(item)); });
-  if (part.announced) list->Announce(*part.announced);
+  if (part.announced) list->Announce(*part.announced, part.endAtClaim);
   return list;
 }
 

@@ -56,11 +56,17 @@ class Collection final : public RuntimeObject<Hmi::IHmiCollection<TEntry>> {
   }
 
   Hmi::IHmiIterator<TEntry>* Begin() override { return new CollectionIterator<TEntry>(this, 0); }
-  Hmi::IHmiIterator<TEntry>* End() override { return new CollectionIterator<TEntry>(this, Size()); }
+  Hmi::IHmiIterator<TEntry>* End() override {
+    return new CollectionIterator<TEntry>(this, endAtClaim_ ? std::size_t{announced_} : Size());
+  }
   std::uint32_t Count() override { return announced_; }
-  // The entry count the list claims from now on, whatever it holds (a fault of the runtime);
-  // before the list is handed out.
-  void Announce(std::uint32_t count) { announced_ = count; }
+  // The entry count the list claims from now on, whatever it holds (a fault of the runtime),
+  // and whether its end lies there too; before the list is handed out. An iterator never
+  // advances past the entries held, so a walk towards an end beyond them finds no entry.
+  void Announce(std::uint32_t count, bool endAtClaim) {
+    announced_ = count;
+    endAtClaim_ = endAtClaim;
+  }
 
   std::size_t Size() const { return size_; }
   TEntry* At(std::size_t index) const {
@@ -72,6 +78,7 @@ class Collection final : public RuntimeObject<Hmi::IHmiCollection<TEntry>> {
   ~Collection() override = default;
   std::size_t size_;
   std::uint32_t announced_ = static_cast<std::uint32_t>(size_);
+  bool endAtClaim_ = false;
   Ref<TEntry> single_;                // the entry of a one-entry list, which then needs no vector
   std::vector<Ref<TEntry>> many_;     // the entries of any other list
 };

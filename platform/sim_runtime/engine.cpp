@@ -121,6 +121,22 @@ std::shared_ptr<ActiveSubscription> Engine::RemoveSubscription(TagSubscription* 
   return active;
 }
 
+std::int64_t Engine::CountKeptAfterRefusedEnd() {
+  std::lock_guard lock(mutex_);
+  return std::count_if(subscriptions_.begin(), subscriptions_.end(),
+                       [](const auto& active) { return active->get()->KeptAfterRefusedEnd(); });
+}
+
+// Collected first: each end takes its subscription out of the list.
+void Engine::EndKeptAfterRefusedEnd() {
+  std::lock_guard lock(mutex_);
+  std::vector<TagSubscription*> kept;
+  for (const auto& active : subscriptions_) {
+    if (active->get()->KeptAfterRefusedEnd()) kept.push_back(active->get());
+  }
+  for (TagSubscription* subscription : kept) subscription->EndAfterDeliveries();
+}
+
 void Engine::Publish(const std::vector<StatusChange>& changes) {
   if (changes.empty()) return;
   for (const auto& active : subscriptions_) active->get()->DeliverChanges(changes);

@@ -49,6 +49,10 @@ class Engine {
   // The runtime takes its own reference on the subscription while it is active. Both require Lock().
   void AddSubscription(TagSubscription* subscription);
   std::shared_ptr<ActiveSubscription> RemoveSubscription(TagSubscription* subscription);
+  // The active subscriptions whose end was refused (TagSubscription::KeptAfterRefusedEnd),
+  // counted or ended as an accepted end would. Any thread.
+  std::int64_t CountKeptAfterRefusedEnd();
+  void EndKeptAfterRefusedEnd();
   // Delivers status changes to the subscriptions that hold the connections and to the
   // listener. Requires Lock(), so that deliveries keep the order of the changes.
   void Publish(const std::vector<StatusChange>& changes);

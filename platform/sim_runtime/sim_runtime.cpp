@@ -114,6 +114,10 @@ bool SimRuntime::WaitIdle(std::chrono::milliseconds timeout) const { return deta
 
 void SimRuntime::ReleaseUnanswered() { state_->ReleaseParked(); }
 
+std::int64_t SimRuntime::KeptAfterRefusedEnd() const { return state_->CountKeptAfterRefusedEnd(); }
+
+void SimRuntime::EndKeptAfterRefusedEnd() { state_->EndKeptAfterRefusedEnd(); }
+
 bool SimRuntime::IsRuntimeThread() { return detail::RuntimePool::CurrentThreadIndex() != detail::RuntimePool::kAnyThread; }
 
 }  // namespace sim

@@ -119,6 +119,10 @@ struct Fault {
   std::uint32_t code = kCodeInvalidArgument;
   std::uint32_t parts = 2;
   std::uint32_t announce = 0xFFFFFFFFu;  // kAnnounceMore, kAnnounceFewer
+  // kAnnounceMore, kAnnounceFewer: each list's end lies at the count it claims rather than
+  // after the entries it holds. A list that claims more then cannot be walked to its end (past
+  // its last entry there is no entry before the end); one that claims fewer ends early.
+  bool endAtClaim = false;
   std::chrono::milliseconds delay{50};
   bool sticky = false;  // false: only the next call of the operation; true: every call until cleared
 };
@@ -220,6 +224,12 @@ class SimRuntime {
   bool WaitIdle(std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
   // Gives back the replies and sinks that kNeverAnswer faults keep, without calling them.
   void ReleaseUnanswered();
+  // Subscriptions still active although the runtime refused (or failed) a SubscriptionEnd of
+  // theirs: it keeps them by its own choice, and a caller that gave them up cannot end them.
+  // EndKeptAfterRefusedEnd ends them as an accepted end would (their queued deliveries run,
+  // then their sinks are given back); any other subscription stays as it is.
+  std::int64_t KeptAfterRefusedEnd() const;
+  void EndKeptAfterRefusedEnd();
   // True on the runtime's own threads (where every answer is delivered).
   static bool IsRuntimeThread();
 

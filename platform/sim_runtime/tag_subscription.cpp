@@ -136,18 +136,26 @@ std::uint32_t TagSubscription::End() {
   const std::optional<Fault> fault = engine_.Faults().Take(Operation::SubscriptionEnd);
   if (IsKind(fault, Fault::Kind::kRefuse) || IsKind(fault, Fault::Kind::kFailResult)) {
     entry.played = fault->kind;
+    {
+      std::lock_guard lock(engine_.Lock());
+      endRefused_ = true;
+    }
     return RecordCall(engine_, std::move(entry), fault->code);
   }
   std::lock_guard lock(engine_.Lock());
   if (!sink_) return RecordCall(engine_, std::move(entry), 0);  // ended before: nothing more to do
-  // Queued deliveries still run; the last step gives the sink back, then the runtime's own reference.
+  EndAfterDeliveries();
+  return RecordCall(engine_, std::move(entry), 0);
+}
+
+// The last step gives the sink back, then the runtime's own reference.
+void TagSubscription::EndAfterDeliveries() {
   Step last;
   last.run = [sink = std::move(sink_), active = engine_.RemoveSubscription(this)]() mutable {
     sink.reset();
     active.reset();
   };
   strand_->Post(std::move(last));
-  return RecordCall(engine_, std::move(entry), 0);
 }
 
 ActiveSubscription::ActiveSubscription(TagSubscription* subscription) : subscription_(subscription) {

@@ -35,6 +35,12 @@ class TagSubscription final : public RuntimeObject<Hmi::ITagSubscription> {
   void DeliverChanges(const std::vector<StatusChange>& changes);
   // Ends without further deliveries (Reset): the queued ones are dropped by the caller.
   SinkHold TakeSink();
+  // Still active although a SubscriptionEnd of it was refused or failed: the runtime keeps it
+  // by its own choice.
+  bool KeptAfterRefusedEnd() const { return endRefused_ && sink_; }
+  // Ends as an accepted End does: the queued deliveries still run, then the sink and the
+  // runtime's own reference go.
+  void EndAfterDeliveries();
   Strand& Deliveries() { return *strand_; }
 
  protected:
@@ -54,6 +60,7 @@ class TagSubscription final : public RuntimeObject<Hmi::ITagSubscription> {
   // however many items there are. Guarded by the engine's lock; rebuilt when items_ changes.
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> positions_;
   SinkHold sink_;                          // guarded by the engine's lock; null once ended
+  bool endRefused_ = false;                // guarded by the engine's lock
 };
 
 // The runtime's own reference on an active subscription, counted as active while it lives.

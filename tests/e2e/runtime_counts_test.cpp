@@ -2,7 +2,8 @@
 // 0xFFFFFFFF, so that the claims wrap a 32-bit sum with a further part or with an unresolved
 // name), fewer (down to 0), in one part or several. The read and the status answer have the
 // rows the runtime delivered, exactly as without the fault, and nothing more: no lost row, no
-// row never written, no memory the client did not ask for.
+// row never written, no memory the client did not ask for. A list that cannot be walked to
+// the end it gives fails its answer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,6 +92,62 @@ TEST_F(RuntimeCountsTest, ReadAndStatusAnswerTheRowsDeliveredWhateverTheCountsCl
       ASSERT_EQ(faulted.size(), 1u);
       EXPECT_EQ(faulted[0].played, testCase.kind) << "the runtime played the fault";
     }
+  }
+}
+
+// The name-filtered read, its name service's object lists claiming other counts: the
+// connections they hold are read as without the fault. A list whose end lies past its entries
+// cannot be walked to that end: the request fails (its one completion, CF_R_FAIL) and nothing
+// of the half-walked answer is read.
+TEST_F(RuntimeCountsTest, NameFilteredReadReadsTheObjectsHeldAndFailsOnAListThatCannotBeWalkedToItsEnd) {
+  using Kind = sim::Fault::Kind;
+  struct Case {
+    const char* name;
+    Kind kind;
+    std::uint32_t parts;
+    std::uint32_t announce;
+    bool endAtClaim;
+  };
+  const Case cases[] = {
+      {"one list claiming 0xFFFFFFFF", Kind::kAnnounceMore, 1, 0xFFFFFFFFu, false},
+      {"three parts each claiming 0xFFFFFFFF", Kind::kAnnounceMore, 3, 0xFFFFFFFFu, false},
+      {"one list claiming none", Kind::kAnnounceFewer, 1, 0xFFFFFFFFu, false},
+      {"two parts each claiming none", Kind::kAnnounceFewer, 2, 0xFFFFFFFFu, false},
+      {"one list ending one entry past its last", Kind::kAnnounceMore, 1, 1, true},
+      {"two parts each ending at 0xFFFFFFFF", Kind::kAnnounceMore, 2, 0xFFFFFFFFu, true},
+  };
+  HmiGfx::IConnectionSource* source = NewSource();
+  auto ask = [&] {
+    const Variant systems = NameItems({L"PLANT1::"});
+    const String filter(L"PLC*");
+    const std::size_t before = client_->Calls().size();
+    EXPECT_EQ(source->ReadConnections(systems.Get(), filter.Get(), client_->Read()), 0u);
+    const std::vector<Completion> calls = AwaitCalls(before + 1);
+    EXPECT_TRUE(client_->WaitForReferences(1)) << "the request is over";
+    EXPECT_EQ(client_->Calls().size(), before + 1) << "one completion";
+    if (calls.size() <= before) return Rows{};
+    const Completion& completion = calls[before];
+    return Rows{completion.Result(), SrefRefs(completion.At(1)), Strings(completion.At(2)), Numbers(completion.At(5))};
+  };
+  const Rows clean = ask();
+  ASSERT_EQ(clean.result, 0u);
+  ASSERT_GE(clean.connections.size(), 2u) << "the plant's PLCs";
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    sim::Fault fault;
+    fault.kind = testCase.kind;
+    fault.parts = testCase.parts;
+    fault.announce = testCase.announce;
+    fault.endAtClaim = testCase.endAtClaim;
+    Sim().ClearJournal();
+    Inject(Operation::ReadObjects, fault);
+    const Rows failed{CF_R_FAIL, {}, {}, {}};
+    EXPECT_EQ(ask(), testCase.endAtClaim ? failed : clean);
+    const std::vector<sim::JournalEntry> queried = Calls(Operation::ReadObjects);
+    ASSERT_EQ(queried.size(), 1u);
+    EXPECT_EQ(queried[0].played, testCase.kind) << "the runtime played the fault";
+    EXPECT_EQ(Calls(Operation::ReadDetails).size(), testCase.endAtClaim ? 0u : 1u)
+        << "the connections of a half-walked answer were read";
   }
 }
 

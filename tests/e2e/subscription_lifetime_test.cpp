@@ -74,7 +74,8 @@ class ProbeClient final : public HmiGfx::IConnectionSourceNotification {
 };
 
 // Changes the status of the connections over and over from its own thread, so that the
-// runtime keeps delivering while the test ends subscriptions.
+// runtime keeps delivering while the test ends subscriptions. (The pause between rounds only
+// paces the changes; no check depends on its length.)
 class Flapper {
  public:
   explicit Flapper(std::vector<std::string> names)
@@ -83,6 +84,7 @@ class Flapper {
             for (const std::string& name : names) {
               sim::SimRuntime::Instance().SetStatus(name, round % 2 ? sim::kStatusConnected : sim::kStatusDisturbed);
             }
+            rounds_.store(round + 1);
             std::this_thread::sleep_for(200us);
           }
         }) {}
@@ -91,8 +93,17 @@ class Flapper {
     thread_.join();
   }
 
+  // Returns once the connections have changed kMoreRounds more times, so that a check of what
+  // reaches the client after an end sees changes made after it, however slow the machine.
+  bool ChangeOnAfterTheEnd() {
+    const std::uint32_t now = rounds_.load();
+    return sim_test::WaitUntil([&] { return rounds_.load() >= now + kMoreRounds; });
+  }
+
  private:
+  static constexpr std::uint32_t kMoreRounds = 20;
   std::atomic<bool> stop_{false};
+  std::atomic<std::uint32_t> rounds_{0};
   std::thread thread_;
 };
 
@@ -128,7 +139,9 @@ TEST_F(SubscriptionLifetimeTest, DroppedHandlesEndTheirSubscriptions) {
       EXPECT_EQ(handle->Release(), 0u) << "dropped without Unsubscribe";
     }
     probe_.DeclareOver();
+    ASSERT_TRUE(flapper.ChangeOnAfterTheEnd());
   }
+  ASSERT_TRUE(Sim().WaitIdle());
   EXPECT_EQ(probe_.CallsAfterEnd(), 0u);
   EXPECT_EQ(Calls(Operation::SubscriptionEnd).size(), 40u);
   ExpectAllEnded();
@@ -160,6 +173,7 @@ TEST_F(SubscriptionLifetimeTest, NothingReachesTheClientOnceUnsubscribeReturnedW
         EXPECT_EQ(handle->Unsubscribe(), c.expected);
         probe_.DeclareOver();
         EXPECT_EQ(probe_.References(), 1u) << "the module let go of the callback before Unsubscribe returned";
+        ASSERT_TRUE(flapper.ChangeOnAfterTheEnd());
       }
       // Whatever the runtime still had queued has been delivered (to nobody) by now.
       ASSERT_TRUE(Sim().WaitIdle());
@@ -254,6 +268,7 @@ TEST_F(SubscriptionLifetimeTest, ClientMayEndItsSubscriptionFromInsideANotificat
     {
       Flapper flapper({kPlant2Scanner});
       ASSERT_TRUE(sim_test::WaitUntil([&] { return ended.load(); })) << "the client's own end did not return";
+      ASSERT_TRUE(flapper.ChangeOnAfterTheEnd());
     }
     ASSERT_TRUE(Sim().WaitIdle());
     EXPECT_EQ(probe_.CallsAfterEnd(), 0u);

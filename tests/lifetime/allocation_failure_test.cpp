@@ -117,14 +117,17 @@ TEST_F(AllocationFailureTest, EachObjectThatCannotBeMadeEndsItsRequestOnce) {
       ASSERT_TRUE(Sim().WaitIdle());
       EXPECT_GE(failing.Refused(), 1u);
     }
+    // Once the module has let go of the client no completion can follow: only then is the
+    // absence of one, or of a second, a fact.
+    EXPECT_TRUE(client_->WaitForReferences(1)) << "the module still holds the client";
     const std::vector<client::Completion> calls = client_->Calls();
     if (c.completion) {
       ASSERT_FALSE(calls.empty());
+      EXPECT_EQ(calls.size(), 1u) << "one completion";
       EXPECT_EQ(calls[0].Result(), *c.completion);
     } else {
       EXPECT_TRUE(calls.empty()) << "a refused call has no completion";
     }
-    EXPECT_TRUE(client_->WaitForReferences(1)) << "the module still holds the client";
     EXPECT_EQ(Sim().Counts().activeSubscriptions, 0) << "a subscription nobody can end";
     if (!c.completion && c.returned != CF_S_OK) {
       EXPECT_TRUE(Calls(sim::Operation::SubscribeTags).empty()) << "a refused subscription reached the runtime";
@@ -160,6 +163,7 @@ TEST_F(AllocationFailureTest, ComponentWithoutBrokerFailsEveryOperationForItsWho
     EXPECT_EQ(request(*orphan, *client_), CF_R_FAIL);
   }
   ASSERT_TRUE(Sim().WaitIdle());
+  EXPECT_TRUE(client_->WaitForReferences(1)) << "a request of the component was taken on";
   EXPECT_TRUE(client_->Calls().empty());
   EXPECT_TRUE(Sim().Journal().empty()) << "nothing reached the runtime";
 

@@ -22,6 +22,10 @@ void ReadList(Hmi::IHmiCollection<TEntry>* list, ReceivedCall& call, TExtra extr
   Hmi::IHmiIterator<TEntry>* end = list->End();
   for (; !it->IsEqual(*end); it->Advance()) {
     TEntry* entry = it->Current();
+    if (entry == nullptr) {
+      call.endReached = false;
+      break;
+    }
     PerixIdentifierVar identifier;
     std::uint32_t code = 0;
     entry->GetIdentifier(&identifier);
@@ -152,12 +156,17 @@ void FakeReply::OnRead(std::uint32_t result, std::uint32_t, Hmi::INameObjectList
     Hmi::IHmiIterator<Hmi::INameObject>* it = objects->Begin();
     Hmi::IHmiIterator<Hmi::INameObject>* end = objects->End();
     for (; !it->IsEqual(*end); it->Advance()) {
+      Hmi::INameObject* object = it->Current();
+      if (object == nullptr) {
+        call.endReached = false;
+        break;
+      }
       PerixIdentifierVar identifier;
       std::uint32_t value = 1;
       TextVar name;
       TextVar second;
-      it->Current()->GetIdentifier(&identifier, &value);
-      it->Current()->GetName(&name, &second, 1033);
+      object->GetIdentifier(&identifier, &value);
+      object->GetName(&name, &second, 1033);
       call.identifiers.push_back(identifier.parts());
       call.codes.push_back(value);
       call.names.push_back(name.utf8());

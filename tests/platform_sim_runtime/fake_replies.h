@@ -29,6 +29,7 @@ struct ReceivedCall {
   std::uint32_t moreFollows = 0;
   bool nullList = false;
   std::uint32_t announced = 0;      // the entry count the list claimed
+  bool endReached = true;           // false: the walk found no entry before the list's end
   std::vector<Parts6> identifiers;  // per entry, in list order
   std::vector<std::uint32_t> codes;  // per entry
   std::vector<std::string> names;    // OnNameIds names, object full names

@@ -223,6 +223,33 @@ TEST_P(RequestFaultsTest, AnnounceFaultsClaimOtherCountsOverEveryEntry) {
   EXPECT_EQ(received, all);
 }
 
+// With the end at the claimed count, a list that claims more holds every entry and then none
+// before its end; one that claims fewer ends after that many.
+TEST_P(RequestFaultsTest, AnnounceFaultsWithTheEndAtTheClaimedCount) {
+  if (GetParam().operation == Operation::LookupIdsByName) GTEST_SKIP() << "its lists carry no count";
+  using Kind = sim::Fault::Kind;
+  const std::vector<Parts6> all = UndisturbedEntries();
+  ASSERT_FALSE(all.empty());
+  for (const Kind kind : {Kind::kAnnounceMore, Kind::kAnnounceFewer}) {
+    SCOPED_TRACE(sim::FaultKindName(kind));
+    FreshPlant();
+    sim::Fault fault;
+    fault.kind = kind;
+    fault.parts = 1;
+    fault.announce = 1;
+    fault.endAtClaim = true;
+    Inject(fault);
+    FakeReply reply;
+    ASSERT_EQ(Call(reply), 0u);
+    ASSERT_TRUE(Sim().WaitIdle());
+    const std::vector<ReceivedCall> calls = reply.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    const bool more = kind == Kind::kAnnounceMore;
+    EXPECT_EQ(calls[0].endReached, !more);
+    EXPECT_EQ(calls[0].identifiers, more ? all : std::vector<Parts6>(all.begin(), all.end() - 1));
+  }
+}
+
 TEST_P(RequestFaultsTest, RefusedCallReturnsItsCodeAndNeverCallsTheReply) {
   Inject(Refuse(sim::kCodeAccessDenied));
   FakeReply refused;

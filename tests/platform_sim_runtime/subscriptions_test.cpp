@@ -243,6 +243,33 @@ TEST_F(SubscriptionsTest, RefusedSubscriptionOperationsReturnTheirCodeAndChangeN
   EndAndDrop(sink);
 }
 
+// Only a subscription whose end was refused counts as kept; ending those leaves the others.
+TEST_F(SubscriptionsTest, SubscriptionsKeptAfterARefusedEndAreEndedOnTheirOwn) {
+  FakeSink refused;
+  FakeSink running;
+  FakeSink ended;
+  SubscribeAndSettle(refused, ListOf({plc_}));
+  SubscribeAndSettle(running, ListOf({gateway_}));
+  SubscribeAndSettle(ended, ListOf({scanner_}));
+  Inject(Operation::SubscriptionEnd, FailResult(sim::kCodeAccessDenied));
+  EXPECT_EQ(refused.Subscription()->End(), sim::kCodeAccessDenied);
+  Inject(Operation::SubscriptionEnd, Refuse(sim::kCodeNotConnected));
+  EXPECT_EQ(ended.Subscription()->End(), sim::kCodeNotConnected);
+  EXPECT_EQ(ended.Subscription()->End(), 0u) << "ended when asked again";
+  ASSERT_TRUE(Sim().WaitIdle());
+  EXPECT_EQ(Sim().KeptAfterRefusedEnd(), 1);
+
+  Sim().EndKeptAfterRefusedEnd();
+  ASSERT_TRUE(Sim().WaitIdle());
+  EXPECT_EQ(refused.References(), 0u) << "its sink was given back";
+  EXPECT_EQ(Sim().KeptAfterRefusedEnd(), 0);
+  EXPECT_EQ(Sim().Counts().activeSubscriptions, 1) << "the one never asked to end runs on";
+  EXPECT_EQ(running.References(), 1u);
+  refused.DropSubscription();
+  ended.DropSubscription();
+  EndAndDrop(running);
+}
+
 TEST_F(SubscriptionsTest, ResetEndsEverySubscriptionAndGivesTheSinksBack) {
   FakeSink first;
   FakeSink second;

@@ -183,7 +183,8 @@ class FaultSweepTest : public sim_test::SimRuntimeFixture {
     }
     if (fault && !Played(fault->first, fault->second.kind)) problems.push_back("the runtime did not play the fault");
     // A runtime that refuses to end a dropped handle's subscription keeps it: the module can
-    // only let go of the client, and the runtime's hold goes at the end of the case.
+    // only let go of the client, and the runtime's hold goes at the end of the case. Any other
+    // refused end the module must try again when the handle goes, so nothing is ended for it.
     const bool endRefused = operation.releasesHandle && fault && fault->first == sim::Operation::SubscriptionEnd;
     Sim().ClearFaults();
     if (clean != nullptr) FollowUp(operation, *source, *clean, problems);
@@ -198,7 +199,7 @@ class FaultSweepTest : public sim_test::SimRuntimeFixture {
     if (!client->WaitForReferences(1, kLimit)) problems.push_back("the module still holds the client's callback");
     client->Release();
     Sim().ReleaseUnanswered();
-    if (endRefused) Sim().Reset();
+    if (endRefused) fuzz_support::EndRefusedSubscriptions(kLimit);
     fuzz_support::CheckEndState(before, kLimit, problems);
     if (RecordingClient::Live() != 0) problems.push_back("callback objects left");
     return outcome;

@@ -3,8 +3,8 @@
 // requests, subscriptions that come and go, handles dropped without Unsubscribe and
 // components released and made again, handles and last components released from inside
 // callbacks (on runtime threads and on the worker), while another thread arms random runtime
-// faults. The
-// seed (VCS_SOAK_SEED, else the clock) is printed, so that a run can be repeated. It prints
+// faults, refused subscription ends among them (what the runtime keeps of those is ended
+// before the end state is taken; nothing else may be left). The seed (VCS_SOAK_SEED, else the clock) is printed, so that a run can be repeated. It prints
 // "R requests, A accepted, C completions, L lost, D duplicate, max latency M, live objects at
 // end N, seed S" and fails on any lost or duplicate completion or anything left alive.
 // Also: the plug-in loaded, initialised, used, exited and unloaded 100 times in one process.
@@ -239,6 +239,7 @@ TEST_F(ReliabilityTest, BoundedSoak) {
   std::vector<std::string> problems;
   fuzz_support::LedgerTotals total;
   CallbackReleases releases;
+  std::int64_t keptByRefusedEnds = 0;
   {
     client::PluginModule plugin(VCS_PLUGIN_PATH);
     ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
@@ -264,7 +265,7 @@ TEST_F(ReliabilityTest, BoundedSoak) {
       if (data.ConsumeIntegralInRange(0, 4) == 0) {
         Sim().ClearFaults();
       } else {
-        fuzz_support::InjectRandomFault(data, held);
+        fuzz_support::InjectRandomFault(data, held);  // refused subscription ends included
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(data.ConsumeIntegralInRange(5, 40)));
     }
@@ -280,9 +281,16 @@ TEST_F(ReliabilityTest, BoundedSoak) {
       problems.insert(problems.end(), found[i].begin(), found[i].end());
     }
     Sim().ReleaseUnanswered();
+    // Subscriptions whose end the runtime refused are its own to keep: ended here, while the
+    // module that gave them up is still loaded; any other the runtime holds is a leak.
+    Sim().WaitIdle(kSettleLimit);
+    keptByRefusedEnds = Sim().KeptAfterRefusedEnd();
+    fuzz_support::EndRefusedSubscriptions(kSettleLimit);
     EXPECT_EQ(plugin.Exit(), 0u);
   }
   const std::int64_t alive = fuzz_support::CheckEndState(before, kSettleLimit, problems);
+  std::printf("subscriptions the runtime kept after refusing their end: %lld\n",
+              static_cast<long long>(keptByRefusedEnds));
   std::printf("releases from inside callbacks: %llu rounds, %llu made by the callback\n",
               static_cast<unsigned long long>(releases.rounds), static_cast<unsigned long long>(releases.fromCallbacks));
   std::printf("%llu requests, %llu accepted, %llu completions, %llu lost, %llu duplicate, max latency %lld ms, "

@@ -123,12 +123,13 @@ const std::vector<ClientOperation>& ClientOperations() {
 
 const std::vector<SweepFault>& SweepFaults() {
   using Kind = sim::Fault::Kind;
-  auto make = [](Kind kind, std::uint32_t code = sim::kCodeNotConnected) {
+  auto make = [](Kind kind, std::uint32_t code = sim::kCodeNotConnected, bool endAtClaim = false) {
     sim::Fault fault;
     fault.kind = kind;
     fault.code = code;
     fault.parts = 3;
     fault.delay = std::chrono::milliseconds(20);
+    fault.endAtClaim = endAtClaim;
     return fault;
   };
   static const std::vector<SweepFault> faults = {
@@ -145,6 +146,13 @@ const std::vector<SweepFault>& SweepFaults() {
       // Three parts, each claiming 0xFFFFFFFF entries (or none): the claims wrap any 32-bit sum.
       {"announce more", make(Kind::kAnnounceMore)},
       {"announce fewer", make(Kind::kAnnounceFewer)},
+      // A list whose end lies at its claim, past its entries, cannot be walked to its end. In one
+      // part: the first values of a subscription in several such parts would each be reported.
+      {"announce more, end at claim", [&] {
+         sim::Fault fault = make(Kind::kAnnounceMore, sim::kCodeNotConnected, true);
+         fault.parts = 1;
+         return fault;
+       }()},
   };
   return faults;
 }
@@ -187,6 +195,11 @@ Expectation ExpectationFor(const ClientOperation& operation, Operation faulted, 
   const bool subscription = operation.callback == Callback::kNotification;
   if (operation.releasesHandle) return {Expected::kSucceeds};
   const bool failing = fault.kind == Kind::kRefuse || fault.kind == Kind::kFailResult;
+  // An answer that cannot be walked to its end has failed: a request's completion says so, a
+  // subscription's failure report.
+  if (fault.kind == Kind::kAnnounceMore && fault.endAtClaim) {
+    return subscription ? Expectation{Expected::kFails} : Expectation{Expected::kFailsWith, CF_R_FAIL};
+  }
   if (fault.kind == Kind::kLate || fault.kind == Kind::kParts || fault.kind == Kind::kPartsFromThreads ||
       fault.kind == Kind::kAnnounceMore || fault.kind == Kind::kAnnounceFewer) {
     return {Expected::kAsClean};
