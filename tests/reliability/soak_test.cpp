@@ -207,11 +207,15 @@ void RunReleasingClient(client::PluginModule& plugin, std::uint64_t seed, std::c
     handle.store(made);
     std::uint32_t accepted = 0;
     if (onWorker) {
-      for (int i = 0; i < 3; ++i) {
-        if (HmiGfx::IConnectionSource* alive = source.load(); alive != nullptr) {
-          if (alive->GetConnectionStatus(items.Get(), &callback) == 0) ++accepted;
-        }
+      // A caller holds its own reference for as long as its call runs: the completion of an
+      // earlier request may let go of the thread's one while the next call is still inside
+      // the component. Only status completions act here, so the component is still alive.
+      HmiGfx::IConnectionSource* caller = source.load();
+      caller->AddRef();
+      for (int i = 0; i < 3 && source.load() != nullptr; ++i) {
+        if (caller->GetConnectionStatus(items.Get(), &callback) == 0) ++accepted;
       }
+      caller->Release();
     }
     sim_test::WaitUntil([&] { return callback.Acted(); }, std::chrono::milliseconds(200));
     if (callback.Acted()) ++counts.fromCallbacks;
